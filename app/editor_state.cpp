@@ -1,0 +1,12 @@
+#include "app/editor_state.h"
+
+#include <cstring>
+
+EditorState g_state;
+
+void ResetEditorState(HINSTANCE instance) {
+    // The record holds only handles, integers, fixed buffers and owning raw pointers (freed at exit).
+    std::memset(static_cast<void*>(&g_state), 0, sizeof g_state);
+    g_state.instance = instance;
+    g_state.fileEncoding = Utf8;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The one process-wide state record. Every Part reads and writes its fields directly.
+#include <windows.h>
+#include <commdlg.h>
+
+#include "batch/replacement_lists.h"
+#include "document/text_format.h"
+
+// FINDREPLACEW followed by the program's own word: nonzero when the search text is a regular expression.
+struct FindReplaceRequest : FINDREPLACEW {
+    LONG useRegex;
+};
+
+struct PrintJob;
+
+struct EditorState {
+    HINSTANCE instance;
+    HWND mainWindow;
+    HWND findDialog;
+    HWND editWindow;
+    HWND statusBar;
+    HFONT editFont;
+    HMENU mainMenu;
+    HGLOBAL printerDevMode;
+    HGLOBAL printerDevNames;
+    LOGFONTW logFont;
+    int wordWrap;
+    int showStatusBar;
+    wchar_t findText[512];
+    wchar_t replaceText[512];
+    wchar_t filePath[MAX_PATH];
+    wchar_t fileTitle[MAX_PATH];
+    wchar_t fileFilter[512];
+    int printMargins[4]; // left, top, right, bottom
+    wchar_t headerTemplate[260];
+    wchar_t footerTemplate[260];
+    wchar_t statusText[260];
+    int fileEncoding; // a TextEncoding, or kNoEncoding
+    int lineEnding;   // a LineEnding
+    FindReplaceRequest findReplace;
+    WNDPROC oldEditProc;
+    int titleModified;
+    CyclicItemList* cyclicItems;
+    ReplacePairList* replacePairs;
+    HANDLE printThread;
+    PrintJob* currentPrintJob;
+    wchar_t pageTemplate[64];
+};
+
+extern EditorState g_state;
+
+// Clears the record and sets what start-up sets before anything else touches it.
+void ResetEditorState(HINSTANCE instance);

@@ -1,0 +1,4 @@
+#pragma once
+// File > Page Setup and File > Print.
+void PageSetupCommand();
+void PrintCommand(); // returns when the job has ended

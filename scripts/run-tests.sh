@@ -1,0 +1,81 @@
+#!/bin/bash
+# Runs every test program, natively and under Wine, and ends with one line: "N passed, N failed".
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/env.sh"
+results=$root/build/test-results
+rm -rf "$results"
+mkdir -p "$results"
+
+passed=0
+failed=0
+broken=()
+
+# A Windows program under Wine wants a Windows path for its report.
+xml_path() {
+    if [[ $1 == wine ]]; then winepath -w "$2" 2>/dev/null; else echo "$2"; fi
+}
+
+# run NAME TIMEOUT COMMAND...: a GoogleTest program; its XML report gives the counts.
+run() {
+    local name=$1 limit=$2
+    shift 2
+    local xml=$results/$name.xml
+    echo "== $name"
+    timeout --kill-after=10 "$limit" "$@" --gtest_output="xml:$(xml_path "$1" "$xml")" >"$results/$name.log" 2>&1
+    local rc=$?
+    grep -E '^\[  (FAILED|PASSED) |^\[==========\]|Failure$' "$results/$name.log" | grep -v '^\[  FAILED  \] .*listed below' | tail -n 40
+    local tests=0 failures=0
+    if [[ -f $xml ]]; then
+        tests=$(sed -n 's/.*<testsuites tests="\([0-9]*\)".*/\1/p' "$xml" | head -n1)
+        failures=$(sed -n 's/.*<testsuites tests="[0-9]*" failures="\([0-9]*\)".*/\1/p' "$xml" | head -n1)
+        local skipped
+        skipped=$(grep -c '<skipped' "$xml" || true)
+        tests=$((tests - skipped))
+    fi
+    if [[ $rc -ne 0 && $failures -eq 0 ]]; then
+        # Crashed, timed out or never wrote its report: count the program as one failure.
+        echo "$name: exit code $rc without a failing test (log: $results/$name.log)"
+        tail -n 20 "$results/$name.log"
+        failures=1
+        tests=$((tests + 1))
+    fi
+    passed=$((passed + tests - failures))
+    failed=$((failed + failures))
+    [[ $failures -eq 0 ]] || broken+=("$name")
+}
+
+native=$root/build/native
+mingw=$root/build/mingw
+
+run native-core 900 "$native/tests/inkwarden_core_tests"
+run wine-core 900 wine "$mingw/tests/inkwarden_core_tests.exe"
+if [[ -f $mingw/tests/inkwarden_gui_tests.exe ]]; then
+    DISPLAY=$("$root/scripts/xvfb.sh") run wine-gui 1200 wine "$mingw/tests/inkwarden_gui_tests.exe"
+fi
+for extra in "$root"/tests/scripts/*.sh; do
+    [[ -f $extra ]] || continue
+    # A scripted test prints its own "N passed, N failed" line last.
+    name=$(basename "$extra" .sh)
+    echo "== $name"
+    out=$(DISPLAY=$("$root/scripts/xvfb.sh") timeout --kill-after=10 900 bash "$extra" 2>&1)
+    rc=$?
+    echo "$out" | tail -n 20
+    line=$(echo "$out" | grep -E '^[0-9]+ passed, [0-9]+ failed$' | tail -n1)
+    p=${line%% passed*}
+    f=${line#*, }
+    f=${f%% failed*}
+    if [[ -z $line ]]; then
+        p=0
+        f=1
+    elif [[ $rc -ne 0 && $f -eq 0 ]]; then
+        f=1
+    fi
+    passed=$((passed + p))
+    failed=$((failed + f))
+    [[ $f -eq 0 ]] || broken+=("$name")
+done
+
+[[ ${#broken[@]} -eq 0 ]] || echo "failing: ${broken[*]} (logs in $results)"
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 ]]

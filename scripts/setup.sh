@@ -1,0 +1,69 @@
+#!/bin/bash
+# Installs what a fresh Debian 12 machine lacks for building, testing and running Inkwarden, and prepares
+# the project's own Wine prefix. Idempotent, asks nothing, and says nothing when everything is present.
+#   scripts/setup.sh            packages, the PCRE2 source entry and the Wine prefix
+#   scripts/setup.sh --packages packages only
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/env.sh
+source "$root/scripts/env.sh"
+
+packages=(
+    wine wine32 wine64 xvfb xdotool x11-utils imagemagick
+    g++-mingw-w64-i686 binutils-mingw-w64-i686 cmake ninja-build pkg-config make
+    libpcre2-dev googletest clang libclang-rt-14-dev
+    cups printer-driver-cups-pdf libcups2:i386 poppler-utils
+    fonts-ipafont-gothic fonts-dejavu-core perl
+)
+
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then
+    sudo_cmd=(sudo)
+fi
+
+missing() {
+    local p status
+    for p in "${packages[@]}"; do
+        status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+        [[ $status == "install ok installed" ]] || echo "$p"
+    done
+}
+
+need=$(missing)
+if [[ -n $need ]]; then
+    echo "setup: installing $(echo $need | wc -w) missing packages (a few minutes on a fresh machine)"
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        "${sudo_cmd[@]}" dpkg --add-architecture i386
+    fi
+    "${sudo_cmd[@]}" apt-get update -qq
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends $need \
+        wine32:i386 >/tmp/inkwarden-apt.log 2>&1 || {
+        tail -n 30 /tmp/inkwarden-apt.log >&2
+        echo "setup: apt-get install failed (log: /tmp/inkwarden-apt.log)" >&2
+        exit 1
+    }
+fi
+
+# The MinGW build of PCRE2 comes from Debian's source package, which needs a deb-src entry.
+src_list=/etc/apt/sources.list.d/inkwarden-deb-src.sources
+if [[ ! -f $src_list ]] && ! apt-cache showsrc pcre2 2>/dev/null | grep -q '^Version:'; then
+    if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+        sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | "${sudo_cmd[@]}" tee "$src_list" >/dev/null
+    else
+        grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | sed 's/^deb /deb-src /' |
+            "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/inkwarden-deb-src.list >/dev/null
+    fi
+    "${sudo_cmd[@]}" apt-get update -qq
+fi
+
+[[ ${1:-} == --packages ]] && exit 0
+
+# The project's own Wine prefix, made once (about 40 s).
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    echo "setup: creating the Wine prefix $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w || true
+fi
