@@ -1,0 +1,102 @@
+#pragma once
+// Resource and control ids of inkwarden.exe. Included by the .rc files and by the C++ code, so only plain
+// #defines live here. Each area keeps its ids in its own section; append a new section for a new area.
+
+// ---- Main window: menu, accelerators, icon, status bar ----
+#define IDR_MAINMENU 513
+#define IDR_ACCELERATORS 515
+#define IDI_INKWARDEN 521
+#define IDC_STATUSBAR 337
+
+// ---- Menu commands (low word of WM_COMMAND) ----
+// File
+#define IDM_NEW 256
+#define IDM_NEWWINDOW 257
+#define IDM_OPEN 258
+#define IDM_SAVE 259
+#define IDM_SAVEAS 260
+#define IDM_PRINT 261
+#define IDM_PAGESETUP 262
+#define IDM_EXIT 264
+// Edit
+#define IDM_UNDO 272
+#define IDM_CUT 273
+#define IDM_COPY 274
+#define IDM_PASTE 275
+#define IDM_DELETE 276
+#define IDM_SELECTALL 278
+#define IDM_TIMEDATE 279
+#define IDM_FIND 288
+#define IDM_FINDNEXT 289
+#define IDM_REPLACE 290
+#define IDM_GOTO 291
+#define IDM_FINDPREVIOUS 292 // Shift+F3 only: no menu item
+#define IDM_CYCLICREPLACE 527
+#define IDM_GENERATEGUID 528
+#define IDM_MULTIPLEREPLACE 529
+// Format
+#define IDM_WORDWRAP 281
+#define IDM_FONT 320
+// View
+#define IDM_STATUSBAR 336
+// Help
+#define IDM_OPENREADME 304
+#define IDM_ABOUT 309
+
+// ---- String table (the same ids in English and Japanese) ----
+#define IDS_DEFAULT_HEADER 352
+#define IDS_DEFAULT_FOOTER 353
+#define IDS_PROGRAM_NAME 368
+#define IDS_ERROR_CAPTION 369
+#define IDS_UNTITLED 372
+#define IDS_FILTER_ALL_FILES 373
+#define IDS_FILTER_TEXT_FILES 374
+#define IDS_ASK_CREATE_FILE 377
+#define IDS_ASK_SAVE_CHANGES 378
+#define IDS_FILE_NOT_FOUND 379
+#define IDS_CANNOT_FIND 381
+// Encoding names: IDS_ENCODING_FIRST + a TextEncoding value.
+#define IDS_ENCODING_FIRST 384
+#define IDS_ENCODING_ANSI 384
+#define IDS_ENCODING_UTF16LE 385
+#define IDS_ENCODING_UTF16BE 386
+#define IDS_ENCODING_UTF8 387
+#define IDS_ENCODING_UTF8BOM 388
+// Line-ending names: IDS_LINE_ENDING_FIRST + a LineEnding value.
+#define IDS_LINE_ENDING_FIRST 389
+#define IDS_LINE_ENDING_CRLF 389
+#define IDS_LINE_ENDING_LF 390
+#define IDS_LINE_ENDING_CR 391
+#define IDS_STATUS_POSITION 392
+#define IDS_CANNOT_PRINT 393
+#define IDS_DEFAULT_FONT_FACE 394
+#define IDS_LINE_OUT_OF_RANGE 395
+#define IDS_PRINT_PRINTING 396
+#define IDS_PRINT_CANCELING 397
+#define IDS_PRINT_DONE 398
+#define IDS_PRINT_CANCELED 399
+#define IDS_PRINT_FAILED 400
+#define IDS_INVALID_REGEX 401
+#define IDS_CYCLIC_TOO_FEW 402
+#define IDS_CYCLIC_PREVIEW 403
+#define IDS_ABOUT_TEXT 404
+#define IDS_README_NAME 405
+#define IDS_MULTIPLE_TOO_FEW 406
+#define IDS_MULTIPLE_CONFLICT 407
+
+// ---- Go To dialog ----
+#define IDD_GOTO 519
+#define IDC_GOTO_LABEL 341
+#define IDC_GOTO_LINE 520
+
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
+// ---- Page setup dialog template 514 and print progress dialog 523 (print) ----
+
+// ---- Save As child template 516 (document) ----
+
+// ---- Find and Replace templates 524/525 (search) ----
+
+// ---- Cyclic Replace and Replace multiple at once dialogs 526-529 (batch) ----
