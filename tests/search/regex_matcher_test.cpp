@@ -1,0 +1,249 @@
+#include "search/regex_matcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct FindCase {
+    const char* name;
+    std::u16string pattern;
+    bool ignoreCase;
+    std::u16string text;
+    uint32_t start;
+    bool found;
+    uint32_t matchStart;
+    uint32_t matchEnd;
+};
+
+TEST(RegexMatcherFindNext, TableOfCases) {
+    const std::u16string pair = u"\U0001F600"; // one character outside the BMP: D83D DE00
+    const std::vector<FindCase> cases = {
+        // Empty matches at 0, 1 and 2 are stepped over; the x is the first non-empty match.
+        {"x* over ab x", u"x*", false, u"ab x", 0, true, 3, 4},
+        {"lone circumflex only matches empty", u"^", false, u"abc\r\ndef", 0, false, 0, 0},
+        {"look-ahead alone only matches empty", u"(?=a)", false, u"aaa", 0, false, 0, 0},
+        {"start at length, empty match there", u"x*", false, u"ab", 2, false, 0, 0},
+        {"start at length, nothing left", u"a", false, u"ab", 2, false, 0, 0},
+        {"start past length", u"a", false, u"ab", 3, false, 0, 0},
+        {"empty text", u"a*", false, u"", 0, false, 0, 0},
+        // The advance after the empty match at 0 lands inside the pair: the library refuses that offset.
+        {"surrogate-pair start offset stops the search", u"x*", false, pair + u"x", 0, false, 0, 0},
+        {"a pair matched as one character", u".", false, pair + u"x", 0, true, 0, 2},
+        {"start offset inside a pair", u"x", false, pair + u"x", 1, false, 0, 0},
+        {"unpaired high surrogate after the start", u"b", false, u"ab\xD800", 0, false, 0, 0},
+        {"unpaired low surrogate after the start", u"b", false, std::u16string(u"ab") + char16_t(0xDC00), 0, false, 0,
+         0},
+        {"unpaired surrogate before the look-behind reach is ignored", u"b", false,
+         std::u16string(1, char16_t(0xDC00)) + u"xxab", 3, true, 4, 5},
+        {"ignore case uses the library's folding", u"\u00E9", true, u"x\u00C9", 0, true, 1, 2},
+        {"case-sensitive", u"\u00E9", false, u"x\u00C9", 0, false, 0, 0},
+        {"dollar before LF, after CR", u"a$", false, u"a\r\na", 0, true, 3, 4},
+        {"dollar sees the CR", u"a\\r$", false, u"a\r\nb", 0, true, 0, 2},
+        {"dot matches CR", u"a.", false, u"a\r\n", 0, true, 0, 2},
+        {"circumflex after LF", u"^b", false, u"ab\r\nb", 0, true, 4, 5},
+        {"empty class never matches", u"[]a]", false, u"a]]a[]a]", 0, false, 0, 0},
+        {"word boundary", u"\\bfoo", false, u"xfoo foo", 0, true, 5, 8},
+        {"look-behind sees text before start", u"(?<=a)b", false, u"ab", 1, true, 1, 2},
+    };
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegexMatcher matcher;
+        ASSERT_TRUE(matcher.Compile(c.pattern.c_str(), c.ignoreCase, nullptr));
+        uint32_t s = 777, e = 777;
+        bool found = matcher.FindNext(c.text.data(), static_cast<uint32_t>(c.text.size()), c.start, &s, &e);
+        EXPECT_EQ(found, c.found);
+        if (c.found) {
+            EXPECT_EQ(s, c.matchStart);
+            EXPECT_EQ(e, c.matchEnd);
+        } else {
+            EXPECT_EQ(s, 777u) << "out-parameters are written only on success";
+            EXPECT_EQ(e, 777u);
+        }
+    }
+}
+
+TEST(RegexMatcherFindNext, PrevalidatedAgreesOnValidText) {
+    const std::u16string pair = u"\U0001F600";
+    const std::u16string text = u"ab" + pair + u"x\r\nxy" + pair;
+    for (const char16_t* pattern : {u"x*", u".", u"(?<=b).", u"\\bx", u"^x", u"y$", u"(?=x)"}) {
+        RegexMatcher matcher;
+        ASSERT_TRUE(matcher.Compile(pattern, false, nullptr));
+        for (uint32_t start = 0; start <= text.size(); ++start) {
+            SCOPED_TRACE(testing::Message() << "start " << start);
+            uint32_t s1 = 0, e1 = 0, s2 = 0, e2 = 0;
+            bool a = matcher.FindNext(text.data(), static_cast<uint32_t>(text.size()), start, &s1, &e1);
+            bool b = matcher.FindNextPrevalidated(text.data(), static_cast<uint32_t>(text.size()), start, &s2, &e2);
+            ASSERT_EQ(a, b);
+            if (a) {
+                EXPECT_EQ(s1, s2);
+                EXPECT_EQ(e1, e2);
+            }
+        }
+    }
+}
+
+TEST(RegexMatcherFindNext, ResourceLimitIsToldApartFromNoMatch) {
+    // Nested quantifiers on a long run of a's that ends in b: the backtracking hits the library's match
+    // limit. The search must end, report no match, and say why.
+    std::u16string text(5000, u'a');
+    text += u'b';
+    RegexMatcher matcher;
+    ASSERT_TRUE(matcher.Compile(u"(a+)+$", false, nullptr));
+    uint32_t s = 0, e = 0;
+    EXPECT_FALSE(matcher.FindNext(text.data(), static_cast<uint32_t>(text.size()), 0, &s, &e));
+    EXPECT_TRUE(matcher.StoppedByLimit());
+    EXPECT_FALSE(RegexErrorMessage(matcher.LastMatchError()).empty());
+
+    // A plain miss is not a stop.
+    ASSERT_TRUE(matcher.Compile(u"z", false, nullptr));
+    EXPECT_FALSE(matcher.FindNext(text.data(), static_cast<uint32_t>(text.size()), 0, &s, &e));
+    EXPECT_FALSE(matcher.StoppedByLimit());
+    EXPECT_EQ(matcher.LastMatchError(), 0);
+}
+
+TEST(RegexMatcherFindNext, UtfErrorIsNotAStop) {
+    std::u16string text = u"ab\xD800";
+    RegexMatcher matcher;
+    ASSERT_TRUE(matcher.Compile(u"b", false, nullptr));
+    uint32_t s = 0, e = 0;
+    EXPECT_FALSE(matcher.FindNext(text.data(), static_cast<uint32_t>(text.size()), 0, &s, &e));
+    EXPECT_FALSE(matcher.StoppedByLimit());
+    EXPECT_NE(matcher.LastMatchError(), 0);
+}
+
+TEST(RegexMatcher, NothingCompiledFindsNothing) {
+    RegexMatcher matcher;
+    std::u16string text = u"abc";
+    std::u16string result = u"untouched";
+    uint32_t s = 0, e = 0;
+    EXPECT_FALSE(matcher.FindNext(text.data(), 3, 0, &s, &e));
+    EXPECT_FALSE(matcher.MatchesRange(text.data(), 0, 1));
+    EXPECT_FALSE(matcher.SubstituteRange(text.data(), 0, 1, u"x", &result));
+    EXPECT_EQ(matcher.MaxLookbehind(), 0u);
+}
+
+struct RangeCase {
+    const char* name;
+    std::u16string pattern;
+    std::u16string text;
+    uint32_t start;
+    uint32_t end;
+    bool matches;
+};
+
+TEST(RegexMatcherMatchesRange, TableOfCases) {
+    const std::vector<RangeCase> cases = {
+        {"foo$ at the start of foo bar: the cut-off text ends after foo", u"foo$", u"foo bar", 0, 3, true},
+        {"\\bfoo preceded by x: the text before is visible", u"\\bfoo", u"xfoo", 1, 4, false},
+        {"\\bfoo preceded by a space", u"\\bfoo", u" foo", 1, 4, true},
+        {"look-ahead cannot see past the end", u"a(?=b)", u"ab", 0, 1, false},
+        {"look-behind sees before the start", u"(?<=a)b", u"ab", 1, 2, true},
+        {"match shorter than the range", u"a", u"aa", 0, 2, false},
+        {"match must start at start", u"b", u"ab", 0, 2, false},
+        {"greedy match reaching the end", u"a+", u"aaa", 0, 3, true},
+        {"alternation takes the first branch that works", u"a|ab", u"ab", 0, 2, false},
+    };
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegexMatcher matcher;
+        ASSERT_TRUE(matcher.Compile(c.pattern.c_str(), false, nullptr));
+        EXPECT_EQ(matcher.MatchesRange(c.text.data(), c.start, c.end), c.matches);
+    }
+}
+
+struct SubstituteCase {
+    const char* name;
+    std::u16string pattern;
+    std::u16string text;
+    uint32_t start;
+    uint32_t end;
+    std::u16string replacement;
+    bool ok;
+    std::u16string result;
+};
+
+TEST(RegexMatcherSubstituteRange, TableOfCases) {
+    const std::u16string hundred(100, u'q');
+    const std::vector<SubstituteCase> cases = {
+        {"look-behind cannot see before the range", u"(?<=a)b", u"ab", 1, 2, u"X", true, u"b"},
+        {"one substitution only", u"a", u"aa", 0, 2, u"X", true, u"Xa"},
+        {"no match at the range start leaves it unchanged", u"b", u"ab", 0, 2, u"X", true, u"ab"},
+        // 100 + 2*6 + 64 = 176 units first; 300 needed, so the retry is taken.
+        {"(.*) with $1$1$1 takes the retry", u"(.*)", hundred, 0, 100, u"$1$1$1", true, hundred + hundred + hundred},
+        {"group reference", u"(a)(b)", u"xab", 1, 3, u"$2$1", true, u"ba"},
+        {"conditional, group set", u"(a)|b", u"a", 0, 1, u"${1:+one:two}", true, u"one"},
+        {"conditional, group unset", u"(a)|b", u"b", 0, 1, u"${1:+one:two}", true, u"two"},
+        {"unset group inserts nothing", u"(a)|b", u"b", 0, 1, u"[$1]", true, u"[]"},
+        {"case forcing", u"(ab)", u"ab", 0, 2, u"\\U$1", true, u"AB"},
+        {"backslash escape", u"a", u"a", 0, 1, u"x\\ty", true, u"x\ty"},
+        {"empty range", u"a*", u"bbb", 1, 1, u"X", true, u"X"},
+        {"unknown group is refused", u"a", u"a", 0, 1, u"$9", false, u""},
+    };
+    for (const SubstituteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegexMatcher matcher;
+        ASSERT_TRUE(matcher.Compile(c.pattern.c_str(), false, nullptr));
+        std::u16string result = u"previous";
+        EXPECT_EQ(matcher.SubstituteRange(c.text.data(), c.start, c.end, c.replacement.c_str(), &result), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(result, c.result);
+        }
+    }
+}
+
+TEST(RegexMatcherCompile, ErrorTextAndOptions) {
+    RegexMatcher matcher;
+    std::u16string error = u"unchanged";
+    EXPECT_TRUE(matcher.Compile(u"a+", false, &error));
+    EXPECT_EQ(error, u"unchanged") << "untouched on success";
+
+    EXPECT_FALSE(matcher.Compile(u"(", false, &error));
+    EXPECT_EQ(error, u"missing closing parenthesis");
+    EXPECT_FALSE(matcher.Compile(u"(", false, nullptr));
+
+    // A failed compile leaves nothing compiled behind.
+    uint32_t s = 0, e = 0;
+    EXPECT_FALSE(matcher.FindNext(u"(", 1, 0, &s, &e));
+
+    EXPECT_TRUE(matcher.Compile(u"ABC", true, nullptr));
+    EXPECT_TRUE(matcher.FindNext(u"xabc", 4, 0, &s, &e));
+    EXPECT_EQ(s, 1u);
+}
+
+TEST(RegexMatcher, MaxLookbehindCountsAssertions) {
+    const struct {
+        const char16_t* pattern;
+        uint32_t expected;
+    } cases[] = {{u"abc", 0}, {u"\\bx", 1}, {u"(?<=abc)x", 3}, {u"(?<=a|bcde)x", 4}, {u"^x", 0}};
+    for (const auto& c : cases) {
+        RegexMatcher matcher;
+        ASSERT_TRUE(matcher.Compile(c.pattern, false, nullptr));
+        EXPECT_EQ(matcher.MaxLookbehind(), c.expected);
+    }
+}
+
+TEST(EscapeRegex, Examples) {
+    const struct {
+        std::u16string in;
+        std::u16string out;
+    } cases[] = {
+        {u"a.b*(c)", u"a\\.b\\*\\(c\\)"},
+        {u"a\\b", u"a\\\\b"},
+        {u"", u""},
+        {u"^$+?[]{}|", u"\\^\\$\\+\\?\\[\\]\\{\\}\\|"},
+        {u"-/#: \t", u"-/#: \t"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EscapeRegex(c.in), c.out);
+
+    // The escaped text matches itself literally.
+    const std::u16string literal = u"x(1+1)*[a]{2}|$.^\\";
+    RegexMatcher matcher;
+    ASSERT_TRUE(matcher.Compile(EscapeRegex(literal).c_str(), false, nullptr));
+    EXPECT_TRUE(matcher.MatchesRange(literal.data(), 0, static_cast<uint32_t>(literal.size())));
+}
+
+} // namespace
