@@ -1,0 +1,118 @@
+#include "batch/cyclic_replacement.h"
+
+#include "search/regex_matcher.h"
+
+namespace {
+
+constexpr std::u16string_view kMetaCharacters = u"\\.^$*+?()[]{}|";
+
+bool IsAsciiWordUnit(char16_t unit) {
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9') ||
+           unit == u'_';
+}
+
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+enum class EdgeKind { AsciiWord, OtherLetterOrDigit, Other };
+
+// Classifies the character at [start, end) of text with the library's Unicode properties, which is what the
+// look-around in the pattern tests as well.
+EdgeKind ClassifyEdge(const std::u16string& text, size_t start, size_t end) {
+    if (end - start == 1 && IsAsciiWordUnit(text[start]))
+        return EdgeKind::AsciiWord;
+    RegexMatcher matcher;
+    if (!matcher.Compile(u"[\\p{L}\\p{N}]", false, nullptr))
+        return EdgeKind::Other;
+    return matcher.MatchesRange(text.c_str(), static_cast<unsigned>(start), static_cast<unsigned>(end))
+               ? EdgeKind::OtherLetterOrDigit
+               : EdgeKind::Other;
+}
+
+} // namespace
+
+std::u16string QuoteReplacementText(std::u16string_view text) {
+    std::u16string quoted;
+    quoted.reserve(text.size() * 2);
+    for (char16_t unit : text) {
+        if (unit == u':' || kMetaCharacters.find(unit) != std::u16string_view::npos)
+            quoted.push_back(u'\\');
+        quoted.push_back(unit);
+    }
+    return quoted;
+}
+
+std::u16string PatternAlternative(std::u16string_view text, bool wholeWord) {
+    std::u16string escaped = EscapeRegex(std::u16string(text));
+    if (!wholeWord || text.empty())
+        return escaped;
+
+    const std::u16string item(text);
+    const size_t firstEnd = (item.size() >= 2 && IsHighSurrogate(item[0]) && IsLowSurrogate(item[1])) ? 2 : 1;
+    const size_t n = item.size();
+    const size_t lastStart = (n >= 2 && IsLowSurrogate(item[n - 1]) && IsHighSurrogate(item[n - 2])) ? n - 2 : n - 1;
+
+    std::u16string alternative;
+    switch (ClassifyEdge(item, 0, firstEnd)) {
+    case EdgeKind::AsciiWord: alternative += u"\\b"; break;
+    case EdgeKind::OtherLetterOrDigit: alternative += u"(?<![\\p{L}\\p{N}_])"; break;
+    case EdgeKind::Other: break;
+    }
+    alternative += escaped;
+    switch (ClassifyEdge(item, lastStart, n)) {
+    case EdgeKind::AsciiWord: alternative += u"\\b"; break;
+    case EdgeKind::OtherLetterOrDigit: alternative += u"(?![\\p{L}\\p{N}_])"; break;
+    case EdgeKind::Other: break;
+    }
+    return alternative;
+}
+
+void AppendConditionalInsert(std::u16string& replacement, unsigned group, std::u16string_view text) {
+    replacement += u"${";
+    for (char c : std::to_string(group))
+        replacement.push_back(static_cast<char16_t>(c));
+    replacement += u":+";
+    replacement += QuoteReplacementText(text);
+    replacement += u":}";
+}
+
+BatchReplacement BuildCyclicReplacement(const CyclicItemList& items, int wholeWord, std::u16string_view fewItemsText,
+                                        std::u16string_view headingText) {
+    BatchReplacement result;
+    const size_t n = items.size();
+
+    result.pattern = u"(";
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0)
+            result.pattern += u")|(";
+        result.pattern += PatternAlternative(items[i], wholeWord != 0);
+    }
+    result.pattern += u")";
+
+    for (size_t i = 0; i < n; ++i)
+        AppendConditionalInsert(result.replacement, static_cast<unsigned>(i + 1), items[(i + 1) % n]);
+
+    if (n < 2) {
+        result.infoText = fewItemsText.substr(0, kInfoTemplateMaxUnits);
+        result.replaceAllAllowed = false;
+        return result;
+    }
+    result.infoText = headingText.substr(0, kInfoTemplateMaxUnits);
+    result.infoText += u"[";
+    result.infoText += items[0];
+    result.infoText += u"]";
+    for (size_t i = 1; i < n; ++i) {
+        result.infoText += u" >> [";
+        result.infoText += items[i];
+        result.infoText += u"]";
+    }
+    result.infoText += u" >> [";
+    result.infoText += items[0];
+    result.infoText += u"]";
+    result.replaceAllAllowed = true;
+    return result;
+}

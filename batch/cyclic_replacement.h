@@ -1,0 +1,36 @@
+#pragma once
+// Cyclic Replace: an ordered item list becomes one alternation pattern (one group per item) and one
+// conditional replacement string that puts the next item in for whichever group matched.
+#include <string>
+#include <string_view>
+
+#include "batch/replacement_lists.h"
+
+// What a batch builder hands to its dialog: the two strings for the search engine, the Info box text and
+// whether Replace All may be pressed.
+struct BatchReplacement {
+    std::u16string pattern;
+    std::u16string replacement;
+    std::u16string infoText;
+    bool replaceAllAllowed = false;
+};
+
+// Resource strings arrive through a 512-unit buffer, so at most this many units of a template are used.
+inline constexpr size_t kInfoTemplateMaxUnits = 511;
+
+// fewItemsText: string 402; headingText: string 403 (both as loaded from the string table).
+BatchReplacement BuildCyclicReplacement(const CyclicItemList& items, int wholeWord, std::u16string_view fewItemsText,
+                                        std::u16string_view headingText);
+
+// Writes text so that a PCRE2 extended replacement string inserts it literally: a backslash before every
+// character of "\.^$*+?()[]{}|" and before every ":".
+std::u16string QuoteReplacementText(std::u16string_view text);
+
+// One alternative of the pattern: the escaped text, inside its whole-word conditions when wholeWord is set.
+// A side whose end character is an ASCII letter, digit or underscore gets "\b"; a side ending in any other
+// letter or digit gets a look-around that refuses a neighbouring letter, digit or underscore of any script;
+// a side ending in anything else (punctuation, blanks) gets no condition.
+std::u16string PatternAlternative(std::u16string_view text, bool wholeWord);
+
+// The "${k:+text:}" piece for group k (counted from 1).
+void AppendConditionalInsert(std::u16string& replacement, unsigned group, std::u16string_view text);

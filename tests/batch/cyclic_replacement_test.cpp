@@ -1,0 +1,168 @@
+#include "batch/cyclic_replacement.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The English string-table texts 402 and 403.
+constexpr std::u16string_view kFewItems = u"Please add two or more items for cyclic replacement.";
+constexpr std::u16string_view kHeading = u"We will perform the following cyclic replacement:\r\n\r\n";
+
+struct PatternCase {
+    const char* name;
+    CyclicItemList items;
+    int wholeWord;
+    std::u16string pattern;
+    std::u16string replacement;
+};
+
+class CyclicPatternTest : public testing::TestWithParam<PatternCase> {};
+
+TEST_P(CyclicPatternTest, BuildsPatternAndReplacement) {
+    const PatternCase& c = GetParam();
+    const BatchReplacement built = BuildCyclicReplacement(c.items, c.wholeWord, kFewItems, kHeading);
+    EXPECT_EQ(built.pattern, c.pattern);
+    EXPECT_EQ(built.replacement, c.replacement);
+}
+
+// Look-arounds used on a side that ends in a letter or digit outside ASCII.
+#define NOT_AFTER u"(?<![\\p{L}\\p{N}_])"
+#define NOT_BEFORE u"(?![\\p{L}\\p{N}_])"
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CyclicPatternTest,
+    testing::Values(
+        PatternCase{"NoItems", {}, 0, u"()", u""}, PatternCase{"NoItemsWholeWord", {}, 1, u"()", u""},
+        PatternCase{"OneItem", {u"a"}, 0, u"(a)", u"${1:+a:}"},
+        PatternCase{"ThreeItems", {u"a", u"b", u"c"}, 0, u"(a)|(b)|(c)", u"${1:+b:}${2:+c:}${3:+a:}"},
+        PatternCase{"ThreeItemsWholeWord",
+                    {u"a", u"b", u"c"},
+                    1,
+                    u"(\\ba\\b)|(\\bb\\b)|(\\bc\\b)",
+                    u"${1:+b:}${2:+c:}${3:+a:}"},
+        PatternCase{"PlusDollarColon", {u"1+1", u"$x:"}, 0, u"(1\\+1)|(\\$x:)", u"${1:+\\$x\\::}${2:+1\\+1:}"},
+        // braces and a backslash: escaped in the pattern, quoted (with the colon) in the replacement
+        PatternCase{
+            "BracesBackslash", {u"{a}", u"c:\\d"}, 0, u"(\\{a\\})|(c:\\\\d)", u"${1:+c\\:\\\\d:}${2:+\\{a\\}:}"},
+        PatternCase{"EveryMetaCharacter",
+                    {u"\\.^$*+?()[]{}|", u"-/# :"},
+                    0,
+                    u"(\\\\\\.\\^\\$\\*\\+\\?\\(\\)\\[\\]\\{\\}\\|)|(-/# :)",
+                    u"${1:+-/# \\::}${2:+\\\\\\.\\^\\$\\*\\+\\?\\(\\)\\[\\]\\{\\}\\|:}"},
+        PatternCase{"RepeatedItem", {u"a", u"a", u"b"}, 0, u"(a)|(a)|(b)", u"${1:+a:}${2:+b:}${3:+a:}"},
+        PatternCase{"TwelveItemsNumberGroupsInDecimal",
+                    {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j", u"k", u"l"},
+                    0,
+                    u"(a)|(b)|(c)|(d)|(e)|(f)|(g)|(h)|(i)|(j)|(k)|(l)",
+                    u"${1:+b:}${2:+c:}${3:+d:}${4:+e:}${5:+f:}${6:+g:}${7:+h:}${8:+i:}${9:+j:}${10:+k:}${11:+l:}"
+                    u"${12:+a:}"},
+        // whole word: each side is judged by its own end character
+        PatternCase{"WholeWordJapanese",
+                    {u"猫", u"犬"},
+                    1,
+                    u"(" NOT_AFTER u"猫" NOT_BEFORE u")|(" NOT_AFTER u"犬" NOT_BEFORE u")",
+                    u"${1:+犬:}${2:+猫:}"},
+        PatternCase{
+            "WholeWordAccentedEnd", {u"café", u"x"}, 1, u"(\\bcafé" NOT_BEFORE u")|(\\bx\\b)", u"${1:+x:}${2:+café:}"},
+        PatternCase{
+            "WholeWordPunctuationSides", {u"(x)", u"x."}, 1, u"(\\(x\\))|(\\bx\\.)", u"${1:+x\\.:}${2:+\\(x\\):}"},
+        PatternCase{"WholeWordBlankSides", {u" a ", u"_1"}, 1, u"( a )|(\\b_1\\b)", u"${1:+_1:}${2:+ a :}"},
+        // U+20BB7, a letter outside the Basic Multilingual Plane (a surrogate pair at either end)
+        PatternCase{"WholeWordSurrogatePairLetter",
+                    {u"\U00020BB7", u"b"},
+                    1,
+                    u"(" NOT_AFTER u"\U00020BB7" NOT_BEFORE u")|(\\bb\\b)",
+                    u"${1:+b:}${2:+\U00020BB7:}"},
+        // U+0661 ARABIC-INDIC DIGIT ONE is a digit, but not an ASCII one
+        PatternCase{"WholeWordNonAsciiDigit",
+                    {u"\u0661", u"1"},
+                    1,
+                    u"(" NOT_AFTER u"\u0661" NOT_BEFORE u")|(\\b1\\b)",
+                    u"${1:+1:}${2:+\u0661:}"}),
+    [](const testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
+
+struct InfoCase {
+    const char* name;
+    CyclicItemList items;
+    bool allowed;
+    std::u16string info;
+};
+
+class CyclicInfoTest : public testing::TestWithParam<InfoCase> {};
+
+TEST_P(CyclicInfoTest, InfoTextAndReplaceAllFlag) {
+    const InfoCase& c = GetParam();
+    for (int wholeWord : {0, 1}) {
+        const BatchReplacement built = BuildCyclicReplacement(c.items, wholeWord, kFewItems, kHeading);
+        EXPECT_EQ(built.infoText, c.info) << "wholeWord " << wholeWord;
+        EXPECT_EQ(built.replaceAllAllowed, c.allowed) << "wholeWord " << wholeWord;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CyclicInfoTest,
+    testing::Values(InfoCase{"NoItems", {}, false, std::u16string(kFewItems)},
+                    InfoCase{"OneItem", {u"a"}, false, std::u16string(kFewItems)},
+                    InfoCase{"TwoItems",
+                             {u"a", u"b"},
+                             true,
+                             u"We will perform the following cyclic replacement:\r\n\r\n[a] >> [b] >> [a]"},
+                    InfoCase{"ThreeItems",
+                             {u"a", u"b", u"c"},
+                             true,
+                             u"We will perform the following cyclic replacement:\r\n\r\n[a] >> [b] >> [c] >> [a]"},
+                    // items are shown as typed, not escaped
+                    InfoCase{
+                        "SpecialCharactersAsTyped",
+                        {u"1+1", u"$x:", u"\\{"},
+                        true,
+                        u"We will perform the following cyclic replacement:\r\n\r\n[1+1] >> [$x:] >> [\\{] >> [1+1]"}),
+    [](const testing::TestParamInfo<InfoCase>& info) { return std::string(info.param.name); });
+
+TEST(CyclicInfo, TemplatesAreCutTo511Units) {
+    const std::u16string longTemplate(600, u'w');
+    const BatchReplacement few = BuildCyclicReplacement({u"a"}, 0, longTemplate, kHeading);
+    EXPECT_EQ(few.infoText, std::u16string(511, u'w'));
+    const BatchReplacement chain = BuildCyclicReplacement({u"a", u"b"}, 0, kFewItems, longTemplate);
+    EXPECT_EQ(chain.infoText, std::u16string(511, u'w') + u"[a] >> [b] >> [a]");
+}
+
+TEST(CyclicBuilder, EmptyTemplatesGiveEmptyHeading) {
+    const BatchReplacement built = BuildCyclicReplacement({u"a", u"b"}, 0, u"", u"");
+    EXPECT_EQ(built.infoText, u"[a] >> [b] >> [a]");
+    EXPECT_TRUE(built.replaceAllAllowed);
+}
+
+struct QuoteCase {
+    std::u16string text;
+    std::u16string quoted;
+};
+
+TEST(QuoteReplacementText, QuotesMetaCharactersAndColons) {
+    const QuoteCase cases[] = {
+        {u"", u""},
+        {u"plain text", u"plain text"},
+        {u"12:00", u"12\\:00"},
+        {u"$1", u"\\$1"},
+        {u"${1:+a:b}", u"\\$\\{1\\:\\+a\\:b\\}"},
+        {u"a\\b", u"a\\\\b"},
+        {u"\\.^$*+?()[]{}|:", u"\\\\\\.\\^\\$\\*\\+\\?\\(\\)\\[\\]\\{\\}\\|\\:"},
+        // hyphen, slash, number sign, blanks and letters of other scripts stay as they are
+        {u"-/# \t猫é", u"-/# \t猫é"},
+    };
+    for (const QuoteCase& c : cases)
+        EXPECT_EQ(QuoteReplacementText(c.text), c.quoted);
+}
+
+TEST(CyclicBuilder, RebuildsFromNothingEachCall) {
+    CyclicItemList items = {u"a", u"b"};
+    const BatchReplacement first = BuildCyclicReplacement(items, 0, kFewItems, kHeading);
+    items.pop_back();
+    const BatchReplacement second = BuildCyclicReplacement(items, 0, kFewItems, kHeading);
+    EXPECT_EQ(first.pattern, u"(a)|(b)");
+    EXPECT_EQ(second.pattern, u"(a)");
+    EXPECT_EQ(second.replacement, u"${1:+a:}");
+    EXPECT_FALSE(second.replaceAllAllowed);
+}
+
+} // namespace
