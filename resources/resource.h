@@ -100,3 +100,20 @@
 // ---- Find and Replace templates 524/525 (search) ----
 
 // ---- Cyclic Replace and Replace multiple at once dialogs 526-529 (batch) ----
+#define IDD_CYCLIC_REPLACE 526
+#define IDD_ADD_ITEM 527
+#define IDD_MULTIPLE_REPLACE 528
+#define IDD_ADD_PAIR 529
+// Dialogs 526 and 528 share their controls.
+#define IDC_BATCH_ADD 1025
+#define IDC_BATCH_UP 1026
+#define IDC_BATCH_DOWN 1027
+#define IDC_BATCH_REMOVE 1028
+#define IDC_BATCH_REMOVE_ALL 1029
+#define IDC_BATCH_MATCH_CASE 1040
+#define IDC_BATCH_WHOLE_WORD 1041
+#define IDC_BATCH_LIST 1120
+#define IDC_BATCH_INFO 1152
+// Dialogs 527 and 529: the item or find text, and the replacement text of a pair.
+#define IDC_BATCH_ADD_TEXT 1152
+#define IDC_BATCH_ADD_REPLACE 1153
