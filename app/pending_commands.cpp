@@ -9,7 +9,6 @@
 #include "print/print_commands.h"
 #include "search/find_dialogs.h"
 #include "search/find_replace_win32.h"
-#include "settings/settings_store.h"
 
 void NewCommand() {
     if (g_state.editWindow)
@@ -20,13 +19,6 @@ bool CloseDocument() { return true; }
 bool OpenDocument(const wchar_t*) { return false; }
 void OpenCommand() {}
 bool SaveAsCommand() { return false; }
-
-void LoadSettings(WINDOWPLACEMENT* placement) {
-    ZeroMemory(placement, sizeof *placement);
-    placement->length = sizeof *placement;
-    g_state.showStatusBar = 1;
-}
-void SaveSettings() {}
 
 UINT GetFindReplaceMessage() {
     static UINT id;

@@ -1,0 +1,221 @@
+#include "settings/settings_values.h"
+
+#include <cstring>
+
+namespace {
+
+size_t BoundedLength(const char16_t* text, size_t capacity) {
+    size_t n = 0;
+    while (n < capacity && text[n])
+        ++n;
+    return n;
+}
+
+void CopyBounded(char16_t* destination, size_t capacity, const char16_t* text) {
+    size_t n = text ? BoundedLength(text, capacity - 1) : 0;
+    std::memcpy(destination, text, n * sizeof(char16_t));
+    destination[n] = 0;
+}
+
+// A REG_DWORD is used only with its full 4 bytes: a shorter one would leave a mix of the default's bytes.
+bool ReadDword(const RegistryValueSource& source, const char16_t* name, uint32_t* value) {
+    uint32_t stored = 0;
+    uint32_t bytes = 0;
+    if (!ReadRegistryValue(source, name, kRegDword, &stored, sizeof stored, &bytes) || bytes != sizeof stored)
+        return false;
+    *value = stored;
+    return true;
+}
+
+void ReadByte(const RegistryValueSource& source, const char16_t* name, uint8_t* field) {
+    uint32_t value;
+    if (ReadDword(source, name, &value) && value <= 255)
+        *field = static_cast<uint8_t>(value);
+}
+
+void ReadInt(const RegistryValueSource& source, const char16_t* name, int32_t* field) {
+    uint32_t value;
+    if (ReadDword(source, name, &value))
+        *field = static_cast<int32_t>(value);
+}
+
+void ReadFlag(const RegistryValueSource& source, const char16_t* name, int32_t* field) {
+    uint32_t value;
+    if (ReadDword(source, name, &value))
+        *field = value != 0 ? 1 : 0;
+}
+
+// A string read straight into its buffer, cut to the buffer's last unit. The buffer is cleared first so
+// that data stored without a NUL cannot run into whatever the buffer held before.
+template <size_t N> bool ReadText(const RegistryValueSource* source, const char16_t* name, char16_t (&buffer)[N]) {
+    if (!source)
+        return false;
+    char16_t scratch[N] = {};
+    if (!ReadRegistryValue(*source, name, kRegSz, scratch, sizeof scratch))
+        return false;
+    std::memcpy(buffer, scratch, sizeof scratch);
+    buffer[N - 1] = 0;
+    return true;
+}
+
+template <size_t N> void WriteText(RegistryValueSink& sink, const char16_t* name, const char16_t (&text)[N]) {
+    sink.SetString(name, text, static_cast<uint32_t>(BoundedLength(text, N)));
+}
+
+} // namespace
+
+bool ReadRegistryValue(const RegistryValueSource& source, const char16_t* name, uint32_t expectedType,
+                       void* destination, uint32_t size, uint32_t* bytesRead) {
+    unsigned char scratch[kLargestValueBytes] = {};
+    if (size > sizeof scratch)
+        return false;
+    uint32_t type = 0;
+    uint32_t returned = size;
+    if (!source.Query(name, &type, scratch, &returned) || type != expectedType || returned > size)
+        return false;
+    std::memcpy(destination, scratch, returned);
+    if (bytesRead)
+        *bytesRead = returned;
+    return true;
+}
+
+int32_t MulDivRound(int32_t a, int32_t b, int32_t c) {
+    if (c == 0)
+        return -1;
+    int64_t product = static_cast<int64_t>(a) * b;
+    int64_t divisor = c;
+    if (divisor < 0) {
+        product = -product;
+        divisor = -divisor;
+    }
+    int64_t half = divisor / 2;
+    int64_t result = product >= 0 ? (product + half) / divisor : (product - half) / divisor;
+    if (result > INT32_MAX || result < -INT32_MAX)
+        return -1;
+    return static_cast<int32_t>(result);
+}
+
+int32_t PointSizeToHeight(int32_t pointSize, int32_t dpiY) {
+    // Negated on unsigned numbers: MulDiv's -1 for an overflow must not become undefined behaviour.
+    return static_cast<int32_t>(0u - static_cast<uint32_t>(MulDivRound(pointSize, dpiY, 720)));
+}
+
+uint32_t HeightToPointSize(int32_t height, int32_t dpiY) {
+    uint32_t t = static_cast<uint32_t>(MulDivRound(height, 720, dpiY));
+    return (5u - t) / 10u * 10u;
+}
+
+void ReadSettings(const RegistryValueSource* source, const SettingsDefaults& defaults, int32_t dpiY,
+                  SettingsRecord* record) {
+    SettingsRecord& r = *record;
+    std::memset(&r, 0, sizeof r);
+    r.showStatusBar = 1;
+    r.windowX = static_cast<int32_t>(kCwUseDefault);
+    r.windowY = static_cast<int32_t>(kCwUseDefault);
+    r.printMargins[0] = 750;
+    r.printMargins[1] = 1000;
+    r.printMargins[2] = 750;
+    r.printMargins[3] = 1000;
+    r.font.charSet = 1;
+    r.font.weight = 400;
+    r.font.pitchAndFamily = 0x31;
+    r.pointSize = 100;
+
+    if (source) {
+        const RegistryValueSource& s = *source;
+        ReadByte(s, u"lfCharSet", &r.font.charSet);
+        ReadByte(s, u"lfClipPrecision", &r.font.clipPrecision);
+        ReadInt(s, u"lfEscapement", &r.font.escapement);
+        ReadByte(s, u"lfItalic", &r.font.italic);
+        ReadInt(s, u"lfOrientation", &r.font.orientation);
+        ReadByte(s, u"lfOutPrecision", &r.font.outPrecision);
+        ReadByte(s, u"lfPitchAndFamily", &r.font.pitchAndFamily);
+        ReadByte(s, u"lfQuality", &r.font.quality);
+        ReadByte(s, u"lfStrikeOut", &r.font.strikeOut);
+        ReadByte(s, u"lfUnderline", &r.font.underline);
+        ReadInt(s, u"lfWeight", &r.font.weight);
+        ReadInt(s, u"iPointSize", &r.pointSize);
+        ReadFlag(s, u"fWrap", &r.wordWrap);
+        ReadFlag(s, u"fStatusBar", &r.showStatusBar);
+        ReadInt(s, u"iMarginLeft", &r.printMargins[0]);
+        ReadInt(s, u"iMarginTop", &r.printMargins[1]);
+        ReadInt(s, u"iMarginRight", &r.printMargins[2]);
+        ReadInt(s, u"iMarginBottom", &r.printMargins[3]);
+        ReadInt(s, u"iWindowPosX", &r.windowX);
+        ReadInt(s, u"iWindowPosY", &r.windowY);
+        ReadInt(s, u"iWindowPosDX", &r.windowWidth);
+        uint32_t height;
+        if (ReadDword(s, u"iWindowPosDY", &height))
+            r.windowHeight = height;
+        ReadText(source, u"searchString", r.findText);
+        ReadText(source, u"replaceString", r.replaceText);
+    }
+
+    r.font.height = PointSizeToHeight(r.pointSize, dpiY);
+    if (!ReadText(source, u"lfFaceName", r.font.faceName))
+        CopyBounded(r.font.faceName, 32, defaults.faceName);
+    if (!ReadText(source, u"szHeader", r.headerTemplate))
+        CopyBounded(r.headerTemplate, 260, defaults.headerTemplate);
+    if (!ReadText(source, u"szTrailer", r.footerTemplate))
+        CopyBounded(r.footerTemplate, 260, defaults.footerTemplate);
+}
+
+void WriteSettings(RegistryValueSink& sink, const SettingsRecord& r, int32_t dpiY) {
+    auto asDword = [](int32_t v) { return static_cast<uint32_t>(v); };
+    sink.SetDword(u"lfCharSet", r.font.charSet);
+    sink.SetDword(u"lfClipPrecision", r.font.clipPrecision);
+    sink.SetDword(u"lfEscapement", asDword(r.font.escapement));
+    WriteText(sink, u"lfFaceName", r.font.faceName);
+    sink.SetDword(u"lfItalic", r.font.italic);
+    sink.SetDword(u"lfOrientation", asDword(r.font.orientation));
+    sink.SetDword(u"lfOutPrecision", r.font.outPrecision);
+    sink.SetDword(u"lfPitchAndFamily", r.font.pitchAndFamily);
+    sink.SetDword(u"lfQuality", r.font.quality);
+    sink.SetDword(u"lfStrikeOut", r.font.strikeOut);
+    sink.SetDword(u"lfUnderline", r.font.underline);
+    sink.SetDword(u"lfWeight", asDword(r.font.weight));
+    sink.SetDword(u"iPointSize", HeightToPointSize(r.font.height, dpiY));
+    sink.SetDword(u"fWrap", r.wordWrap ? 1 : 0);
+    sink.SetDword(u"fStatusBar", r.showStatusBar ? 1 : 0);
+    WriteText(sink, u"szHeader", r.headerTemplate);
+    WriteText(sink, u"szTrailer", r.footerTemplate);
+    sink.SetDword(u"iMarginLeft", asDword(r.printMargins[0]));
+    sink.SetDword(u"iMarginTop", asDword(r.printMargins[1]));
+    sink.SetDword(u"iMarginRight", asDword(r.printMargins[2]));
+    sink.SetDword(u"iMarginBottom", asDword(r.printMargins[3]));
+    sink.SetDword(u"iWindowPosX", asDword(r.windowX));
+    sink.SetDword(u"iWindowPosY", asDword(r.windowY));
+    sink.SetDword(u"iWindowPosDX", asDword(r.windowWidth));
+    sink.SetDword(u"iWindowPosDY", r.windowHeight);
+    WriteText(sink, u"searchString", r.findText);
+    WriteText(sink, u"replaceString", r.replaceText);
+}
+
+PlacementRecord PlacementFromSettings(const SettingsRecord& r) {
+    PlacementRecord p{};
+    p.showCmd = kShowDefault;
+    uint32_t height = r.windowHeight;
+    if (height & kMaximizedBit) {
+        height &= ~kMaximizedBit;
+        p.flags = kRestoreToMaximized;
+        p.showCmd = kShowMaximized;
+    }
+    p.minX = r.windowX;
+    p.minY = r.windowY;
+    p.left = r.windowX;
+    p.top = r.windowY;
+    // Wrapping sums: stored numbers are the user's registry and may be anything.
+    p.right = static_cast<int32_t>(static_cast<uint32_t>(r.windowX) + static_cast<uint32_t>(r.windowWidth));
+    p.bottom = static_cast<int32_t>(static_cast<uint32_t>(r.windowY) + height);
+    return p;
+}
+
+void StorePlacement(const PlacementRecord& p, SettingsRecord* r) {
+    r->windowX = p.left;
+    r->windowY = p.top;
+    r->windowWidth = static_cast<int32_t>(static_cast<uint32_t>(p.right) - static_cast<uint32_t>(p.left));
+    uint32_t height = static_cast<uint32_t>(p.bottom) - static_cast<uint32_t>(p.top);
+    if (p.flags & kRestoreToMaximized)
+        height |= kMaximizedBit;
+    r->windowHeight = height;
+}

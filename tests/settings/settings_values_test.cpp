@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/utf_convert.h"
+#include "settings/settings_values.h"
+#include "support/fake_registry.h"
+
+namespace {
+
+const SettingsDefaults kDefaults{u"Lucida Console", u"&f", u"Page &p"};
+
+SettingsRecord Load(const FakeRegistry* registry, int32_t dpi = 96) {
+    SettingsRecord record;
+    ReadSettings(registry, kDefaults, dpi, &record);
+    return record;
+}
+
+std::u16string Repeat(char16_t c, size_t n) {
+    return std::u16string(n, c);
+}
+
+TEST(SettingsValues, FirstRunWithoutKeyGivesTheDefaults) {
+    SettingsRecord r = Load(nullptr);
+    EXPECT_EQ(Utf16ToUtf8(r.font.faceName), "Lucida Console");
+    EXPECT_EQ(r.pointSize, 100);
+    EXPECT_EQ(r.font.height, -13); // 10 points at 96 dots per inch
+    EXPECT_EQ(r.font.width, 0);
+    EXPECT_EQ(r.font.weight, 400);
+    EXPECT_EQ(r.font.charSet, 1);
+    EXPECT_EQ(r.font.pitchAndFamily, 0x31);
+    EXPECT_EQ(r.font.italic, 0);
+    EXPECT_EQ(r.wordWrap, 0);
+    EXPECT_EQ(r.showStatusBar, 1);
+    EXPECT_EQ(r.printMargins[0], 750);
+    EXPECT_EQ(r.printMargins[1], 1000);
+    EXPECT_EQ(r.printMargins[2], 750);
+    EXPECT_EQ(r.printMargins[3], 1000);
+    EXPECT_EQ(Utf16ToUtf8(r.headerTemplate), "&f");
+    EXPECT_EQ(Utf16ToUtf8(r.footerTemplate), "Page &p");
+    EXPECT_EQ(r.findText[0], 0);
+    EXPECT_EQ(r.replaceText[0], 0);
+    PlacementRecord p = PlacementFromSettings(r);
+    EXPECT_EQ(p.left, p.right) << "no stored width: start-up takes the system's placement";
+    EXPECT_EQ(static_cast<uint32_t>(p.left), kCwUseDefault);
+    EXPECT_EQ(p.showCmd, kShowDefault);
+}
+
+TEST(SettingsValues, AnEmptyKeyGivesTheSameDefaultsAsNoKey) {
+    FakeRegistry empty;
+    SettingsRecord a = Load(nullptr);
+    SettingsRecord b = Load(&empty);
+    EXPECT_EQ(0, std::memcmp(&a, &b, sizeof a));
+}
+
+// One stored value each; every case also stores "lfWeight" 700 (or, for the lfWeight cases, "fWrap" 1)
+// to show that the other values still load.
+struct StoredValueCase {
+    const char* what;
+    std::function<void(FakeRegistry&)> store;
+    std::function<std::string(const SettingsRecord&)> field;
+    std::string expected;
+};
+
+std::string Num(int64_t v) {
+    return std::to_string(v);
+}
+std::vector<uint8_t> Bytes(std::initializer_list<uint8_t> b) {
+    return b;
+}
+
+const std::vector<StoredValueCase>& StoredValueCases() {
+    static const std::vector<StoredValueCase> cases = {
+        {"lfItalic 256 is above a byte: ignored", [](FakeRegistry& r) { r.PutDword(u"lfItalic", 256); },
+         [](const SettingsRecord& s) { return Num(s.font.italic); }, "0"},
+        {"lfItalic 255 is the largest byte: taken", [](FakeRegistry& r) { r.PutDword(u"lfItalic", 255); },
+         [](const SettingsRecord& s) { return Num(s.font.italic); }, "255"},
+        {"lfCharSet 0xFFFFFFFF compares unsigned: ignored",
+         [](FakeRegistry& r) { r.PutDword(u"lfCharSet", 0xFFFFFFFFu); },
+         [](const SettingsRecord& s) { return Num(s.font.charSet); }, "1"},
+        {"lfUnderline stored as a string: ignored", [](FakeRegistry& r) { r.PutString(u"lfUnderline", u"1", true); },
+         [](const SettingsRecord& s) { return Num(s.font.underline); }, "0"},
+        {"lfStrikeOut as a REG_DWORD of 2 bytes: ignored",
+         // type REG_DWORD, data 01 00: not the 4 bytes of a REG_DWORD
+         [](FakeRegistry& r) {
+             r.Put(u"lfStrikeOut", kRegDword, Bytes({0x01, 0x00}).data(), 2);
+         },
+         [](const SettingsRecord& s) { return Num(s.font.strikeOut); }, "0"},
+        {"lfQuality 5 as REG_BINARY: ignored",
+         // type REG_BINARY (3), data 05 00 00 00
+         [](FakeRegistry& r) {
+             r.Put(u"lfQuality", 3, Bytes({5, 0, 0, 0}).data(), 4);
+         },
+         [](const SettingsRecord& s) { return Num(s.font.quality); }, "0"},
+        {"lfWeight 700: taken", [](FakeRegistry& r) { r.PutDword(u"lfWeight", 700); },
+         [](const SettingsRecord& s) { return Num(s.font.weight) + " wrap " + Num(s.wordWrap); }, "700 wrap 1"},
+        {"lfWeight as a string: ignored", [](FakeRegistry& r) { r.PutString(u"lfWeight", u"700", true); },
+         [](const SettingsRecord& s) { return Num(s.font.weight) + " wrap " + Num(s.wordWrap); }, "400 wrap 1"},
+        {"lfEscapement 0xFFFFFFFF is a 32-bit field: taken as -1",
+         [](FakeRegistry& r) { r.PutDword(u"lfEscapement", 0xFFFFFFFFu); },
+         [](const SettingsRecord& s) { return Num(s.font.escapement); }, "-1"},
+        {"iPointSize as a string: ignored, 10 points",
+         [](FakeRegistry& r) { r.PutString(u"iPointSize", u"120", true); },
+         [](const SettingsRecord& s) { return Num(s.pointSize) + " " + Num(s.font.height); }, "100 -13"},
+        {"iPointSize 120: 12 points", [](FakeRegistry& r) { r.PutDword(u"iPointSize", 120); },
+         [](const SettingsRecord& s) { return Num(s.pointSize) + " " + Num(s.font.height); }, "120 -16"},
+        {"fWrap 5: on", [](FakeRegistry& r) { r.PutDword(u"fWrap", 5); },
+         [](const SettingsRecord& s) { return Num(s.wordWrap); }, "1"},
+        {"fStatusBar 0: off", [](FakeRegistry& r) { r.PutDword(u"fStatusBar", 0); },
+         [](const SettingsRecord& s) { return Num(s.showStatusBar); }, "0"},
+        {"iMarginLeft 0: taken", [](FakeRegistry& r) { r.PutDword(u"iMarginLeft", 0); },
+         [](const SettingsRecord& s) { return Num(s.printMargins[0]) + " " + Num(s.printMargins[1]); }, "0 1000"},
+        {"lfFaceName of 31 characters and a NUL (64 bytes): taken",
+         [](FakeRegistry& r) { r.PutString(u"lfFaceName", Repeat(u'a', 31), true); },
+         [](const SettingsRecord& s) { return Utf16ToUtf8(s.font.faceName); }, std::string(31, 'a')},
+        {"lfFaceName of 32 characters without NUL (64 bytes): cut to 31",
+         [](FakeRegistry& r) { r.PutString(u"lfFaceName", Repeat(u'b', 32), false); },
+         [](const SettingsRecord& s) { return Utf16ToUtf8(s.font.faceName); }, std::string(31, 'b')},
+        {"lfFaceName of 33 characters: ignored",
+         [](FakeRegistry& r) { r.PutString(u"lfFaceName", Repeat(u'c', 33), false); },
+         [](const SettingsRecord& s) { return Utf16ToUtf8(s.font.faceName); }, "Lucida Console"},
+        {"lfFaceName as a REG_DWORD: ignored", [](FakeRegistry& r) { r.PutDword(u"lfFaceName", 0x41); },
+         [](const SettingsRecord& s) { return Utf16ToUtf8(s.font.faceName); }, "Lucida Console"},
+        {"searchString of 512 characters without NUL (1024 bytes): cut to 511",
+         [](FakeRegistry& r) { r.PutString(u"searchString", Repeat(u's', 512), false); },
+         [](const SettingsRecord& s) { return Num(std::u16string(s.findText).size()); }, "511"},
+        {"searchString of 512 characters and a NUL (1026 bytes): ignored",
+         [](FakeRegistry& r) { r.PutString(u"searchString", Repeat(u's', 512), true); },
+         [](const SettingsRecord& s) { return Num(std::u16string(s.findText).size()); }, "0"},
+        {"replaceString stored without NUL: taken whole",
+         [](FakeRegistry& r) { r.PutString(u"replaceString", u"abc", false); },
+         [](const SettingsRecord& s) { return Utf16ToUtf8(s.replaceText); }, "abc"},
+        {"szHeader of 260 characters without NUL (520 bytes): cut to 259",
+         [](FakeRegistry& r) { r.PutString(u"szHeader", Repeat(u'h', 260), false); },
+         [](const SettingsRecord& s) { return Num(std::u16string(s.headerTemplate).size()); }, "259"},
+        {"szHeader of 261 characters: ignored",
+         [](FakeRegistry& r) { r.PutString(u"szHeader", Repeat(u'h', 261), false); },
+         [](const SettingsRecord& s) { return Utf16ToUtf8(s.headerTemplate); }, "&f"},
+        {"szTrailer empty (0 bytes): taken as empty", [](FakeRegistry& r) { r.Put(u"szTrailer", kRegSz, nullptr, 0); },
+         [](const SettingsRecord& s) { return "[" + Utf16ToUtf8(s.footerTemplate) + "]"; }, "[]"},
+        {"szTrailer with an odd byte count: the whole units taken",
+         // 'x' 00 'y' 00 'z': the fifth byte is the low half of a unit whose high half stays 0
+         [](FakeRegistry& r) {
+             r.Put(u"szTrailer", kRegSz, Bytes({'x', 0, 'y', 0, 'z'}).data(), 5);
+         },
+         [](const SettingsRecord& s) { return Utf16ToUtf8(s.footerTemplate); }, "xyz"},
+        {"iWindowPosDY with bit 31: maximized height kept raw",
+         [](FakeRegistry& r) { r.PutDword(u"iWindowPosDY", 0x80000000u | 400); },
+         [](const SettingsRecord& s) { return Num(s.windowHeight); }, Num(0x80000000u | 400)},
+    };
+    return cases;
+}
+
+TEST(SettingsValues, EachStoredValueIsTakenOrFallsBackToItsDefault) {
+    for (const StoredValueCase& c : StoredValueCases()) {
+        FakeRegistry registry;
+        c.store(registry);
+        const bool weightCase = registry.values.count(u"lfWeight") > 0;
+        if (weightCase)
+            registry.PutDword(u"fWrap", 1);
+        else
+            registry.PutDword(u"lfWeight", 700);
+        SettingsRecord r = Load(&registry);
+        EXPECT_EQ(c.field(r), c.expected) << c.what;
+        if (!weightCase) {
+            EXPECT_EQ(r.font.weight, 700) << c.what << ": the other values still load";
+        }
+    }
+}
+
+TEST(SettingsValues, AShortStringDoesNotKeepAnOlderLongerText) {
+    // The record is filled afresh on every read, whatever it held before.
+    FakeRegistry registry;
+    registry.PutString(u"searchString", u"ab", false);
+    SettingsRecord r;
+    std::memset(&r, 0x41, sizeof r);
+    ReadSettings(&registry, kDefaults, 96, &r);
+    EXPECT_EQ(Utf16ToUtf8(r.findText), "ab");
+}
+
+const char16_t* const kWriteOrder[] = {
+    u"lfCharSet",     u"lfClipPrecision", u"lfEscapement",     u"lfFaceName",   u"lfItalic",
+    u"lfOrientation", u"lfOutPrecision",  u"lfPitchAndFamily", u"lfQuality",    u"lfStrikeOut",
+    u"lfUnderline",   u"lfWeight",        u"iPointSize",       u"fWrap",        u"fStatusBar",
+    u"szHeader",      u"szTrailer",       u"iMarginLeft",      u"iMarginTop",   u"iMarginRight",
+    u"iMarginBottom", u"iWindowPosX",     u"iWindowPosY",      u"iWindowPosDX", u"iWindowPosDY",
+    u"searchString",  u"replaceString",
+};
+
+TEST(SettingsValues, AFirstRunWritesAll27ValuesInOrderWithTheirTypes) {
+    FakeRegistry registry;
+    WriteSettings(registry, Load(nullptr), 96);
+    ASSERT_EQ(registry.writeOrder.size(), 27u);
+    for (size_t i = 0; i < 27; ++i) {
+        EXPECT_EQ(Utf16ToUtf8(registry.writeOrder[i]), Utf16ToUtf8(kWriteOrder[i])) << "write " << i;
+        const std::u16string name = kWriteOrder[i];
+        const bool isString = name == u"lfFaceName" || name == u"szHeader" || name == u"szTrailer" ||
+                              name == u"searchString" || name == u"replaceString";
+        EXPECT_EQ(registry.values[kWriteOrder[i]].type, isString ? kRegSz : kRegDword) << Utf16ToUtf8(kWriteOrder[i]);
+    }
+    EXPECT_EQ(registry.Dword(u"iPointSize"), 100u);
+    EXPECT_EQ(registry.Dword(u"fStatusBar"), 1u);
+    EXPECT_EQ(registry.Dword(u"lfPitchAndFamily"), 0x31u);
+    EXPECT_EQ(registry.Dword(u"iWindowPosX"), kCwUseDefault);
+    EXPECT_EQ(registry.Dword(u"iWindowPosDX"), 0u);
+    EXPECT_EQ(registry.String(u"lfFaceName"), u"Lucida Console");
+    EXPECT_EQ(registry.String(u"szTrailer"), u"Page &p");
+    // Strings go without their NUL; an empty one is 0 bytes.
+    EXPECT_EQ(registry.values[u"szHeader"].data.size(), 4u);
+    EXPECT_EQ(registry.values[u"searchString"].data.size(), 0u);
+}
+
+TEST(SettingsValues, WhatIsWrittenReadsBackTheSame) {
+    FakeRegistry stored;
+    stored.PutDword(u"lfItalic", 1);
+    stored.PutDword(u"lfWeight", 700);
+    stored.PutDword(u"lfEscapement", 0xFFFFFF00u);
+    stored.PutDword(u"iPointSize", 140);
+    stored.PutDword(u"fWrap", 5);
+    stored.PutDword(u"iMarginBottom", 1234);
+    stored.PutDword(u"iWindowPosX", 10);
+    stored.PutDword(u"iWindowPosY", 20);
+    stored.PutDword(u"iWindowPosDX", 640);
+    stored.PutDword(u"iWindowPosDY", 0x80000000u | 480);
+    stored.PutString(u"lfFaceName", u"Courier New", true);
+    stored.PutString(u"searchString", u"f\u00f6\u00f6", false);
+    stored.PutString(u"szHeader", u"&f - &d", false);
+    SettingsRecord first = Load(&stored);
+
+    FakeRegistry written;
+    WriteSettings(written, first, 96);
+    EXPECT_EQ(written.Dword(u"fWrap"), 1u) << "5 is saved back as 1";
+    EXPECT_EQ(written.Dword(u"iPointSize"), 140u);
+    SettingsRecord second = Load(&written);
+    EXPECT_EQ(0, std::memcmp(&first, &second, sizeof first));
+}
+
+struct PointSizeCase {
+    int32_t height;
+    int32_t dpi;
+    uint32_t stored;
+};
+
+TEST(SettingsValues, HeightsSaveAsPointSizesRoundedToWholePoints) {
+    const PointSizeCase cases[] = {
+        {-13, 96, 100},        // -97.5 tenths rounds to -98; 10.3 points -> 10
+        {-15, 96, 110},        // -112.5 -> -113 -> 11 points
+        {-16, 96, 120},        // exactly 12 points
+        {-11, 96, 80},         // -82.5 -> -83 -> 8 points
+        {-20, 96, 150},        // exactly 15 points
+        {-17, 120, 100},       // -102 -> 10 points at 120 dpi
+        {-13, 120, 80},        // -78 -> 8 points at 120 dpi
+        {13, 96, 4294967200u}, // a positive height goes through the unsigned arithmetic as it stands
+    };
+    for (const PointSizeCase& c : cases)
+        EXPECT_EQ(HeightToPointSize(c.height, c.dpi), c.stored) << "height " << c.height << " at " << c.dpi;
+}
+
+TEST(SettingsValues, PointSizesGiveHeightsForTheScreen) {
+    const struct {
+        int32_t pointSize, dpi, height;
+    } cases[] = {{100, 96, -13}, {110, 96, -15}, {120, 96, -16}, {100, 120, -17}, {100, 144, -20}, {0, 96, 0}};
+    for (auto& c : cases)
+        EXPECT_EQ(PointSizeToHeight(c.pointSize, c.dpi), c.height) << c.pointSize << " at " << c.dpi;
+}
+
+TEST(SettingsValues, MulDivRoundsHalvesAwayFromZero) {
+    const struct {
+        int32_t a, b, c, result;
+    } cases[] = {
+        {-13, 720, 96, -98}, {13, 720, 96, 98}, {-15, 720, 96, -113},  {5, 1, 2, 3},
+        {-5, 1, 2, -3},      {5, 1, -2, -3},    {-5, 1, -2, 3},        {7, 1, 3, 2},
+        {8, 1, 3, 3},        {1, 1, 0, -1},     {INT32_MAX, 2, 1, -1}, {INT32_MAX, 1, 1, INT32_MAX},
+        {0, 5, 7, 0},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(MulDivRound(c.a, c.b, c.c), c.result) << c.a << " * " << c.b << " / " << c.c;
+}
+
+TEST(SettingsValues, PlacementCarriesTheMaximizedBitBothWays) {
+    const struct {
+        const char* what;
+        int32_t x, y, width;
+        uint32_t height;
+        uint32_t flags, showCmd;
+        int32_t right, bottom;
+    } cases[] = {
+        {"normal window", 10, 20, 300, 200, 0, kShowDefault, 310, 220},
+        {"maximized window", 10, 20, 300, 0x80000000u | 200, kRestoreToMaximized, kShowMaximized, 310, 220},
+        {"nothing stored", static_cast<int32_t>(kCwUseDefault), static_cast<int32_t>(kCwUseDefault), 0, 0, 0,
+         kShowDefault, static_cast<int32_t>(kCwUseDefault), static_cast<int32_t>(kCwUseDefault)},
+        {"negative position on a left monitor", -1200, -5, 800, 600, 0, kShowDefault, -400, 595},
+    };
+    for (auto& c : cases) {
+        SettingsRecord r = Load(nullptr);
+        r.windowX = c.x;
+        r.windowY = c.y;
+        r.windowWidth = c.width;
+        r.windowHeight = c.height;
+        PlacementRecord p = PlacementFromSettings(r);
+        EXPECT_EQ(p.flags, c.flags) << c.what;
+        EXPECT_EQ(p.showCmd, c.showCmd) << c.what;
+        EXPECT_EQ(p.left, c.x) << c.what;
+        EXPECT_EQ(p.top, c.y) << c.what;
+        EXPECT_EQ(p.minX, c.x) << c.what;
+        EXPECT_EQ(p.minY, c.y) << c.what;
+        EXPECT_EQ(p.right, c.right) << c.what;
+        EXPECT_EQ(p.bottom, c.bottom) << c.what;
+
+        SettingsRecord back = Load(nullptr);
+        StorePlacement(p, &back);
+        EXPECT_EQ(back.windowX, c.x) << c.what;
+        EXPECT_EQ(back.windowY, c.y) << c.what;
+        EXPECT_EQ(back.windowWidth, c.width) << c.what;
+        EXPECT_EQ(back.windowHeight, c.height) << c.what;
+    }
+}
+
+TEST(SettingsValues, ReadRegistryValueCopiesOnlyTheReturnedBytes) {
+    FakeRegistry registry;
+    registry.PutString(u"v", u"xy", false); // 4 bytes: 'x' 00 'y' 00
+    char16_t buffer[4] = {u'1', u'2', u'3', u'4'};
+    uint32_t bytes = 0;
+    ASSERT_TRUE(ReadRegistryValue(registry, u"v", kRegSz, buffer, sizeof buffer, &bytes));
+    EXPECT_EQ(bytes, 4u);
+    EXPECT_EQ(std::u16string(buffer, 4), u"xy34");
+    EXPECT_FALSE(ReadRegistryValue(registry, u"v", kRegDword, buffer, sizeof buffer)) << "wrong type";
+    EXPECT_FALSE(ReadRegistryValue(registry, u"v", kRegSz, buffer, 2)) << "larger than the buffer";
+    EXPECT_FALSE(ReadRegistryValue(registry, u"missing", kRegSz, buffer, sizeof buffer));
+    EXPECT_EQ(std::u16string(buffer, 4), u"xy34") << "failed reads leave the destination alone";
+}
+
+} // namespace
