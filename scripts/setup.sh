@@ -60,6 +60,10 @@ fi
 
 [[ ${1:-} == --packages ]] && exit 0
 
+# The printing tests print to the cups-pdf printer "PDF". Wine reads the spooler's printers whenever it
+# loads its print spooler, so a prefix made before cupsd ran still sees the printer.
+"$root/scripts/cups.sh" || echo "setup: the print spooler is not ready; the printing tests will fail" >&2
+
 # The project's own Wine prefix, made once (about 40 s).
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
     echo "setup: creating the Wine prefix $WINEPREFIX"

@@ -1,0 +1,40 @@
+#!/bin/bash
+# Makes the print spooler ready for the printing tests: starts cupsd when it is not running, adds the
+# cups-pdf printer "PDF" when it is missing, and makes it the default. Prints nothing when all is in place.
+# The PDFs land in the folder of the `Out` line of /etc/cups/cups-pdf.conf (${HOME}/PDF for the job's user).
+set -euo pipefail
+
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then
+    sudo_cmd=(sudo)
+fi
+
+command -v cupsd >/dev/null || { echo "cups.sh: cupsd is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
+
+if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
+    # cupsd forks into the background by itself; no service manager is assumed.
+    "${sudo_cmd[@]}" cupsd </dev/null >/dev/null 2>&1 || true
+    for _ in $(seq 1 100); do
+        lpstat -r 2>/dev/null | grep -q 'is running' && break
+        sleep 0.1
+    done
+    lpstat -r 2>/dev/null | grep -q 'is running' || { echo "cups.sh: cupsd did not start" >&2; exit 1; }
+fi
+
+ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+if ! lpstat -p PDF >/dev/null 2>&1; then
+    model=(-m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd)
+    [[ -f $ppd ]] && model=(-P "$ppd")
+    # lpadmin warns that printer drivers are deprecated; that line is noise here, anything else is not.
+    "${sudo_cmd[@]}" lpadmin -p PDF -v cups-pdf:/ -E "${model[@]}" 2> >(grep -v 'drivers are deprecated' >&2)
+fi
+# A queue left disabled or rejecting (for example by a failure test) is put back in service.
+if lpstat -p PDF 2>/dev/null | grep -q disabled; then
+    "${sudo_cmd[@]}" cupsenable PDF
+fi
+if lpstat -a PDF 2>/dev/null | grep -q 'not accepting'; then
+    "${sudo_cmd[@]}" cupsaccept PDF
+fi
+if [[ $(lpstat -d 2>/dev/null) != *": PDF" ]]; then
+    "${sudo_cmd[@]}" lpadmin -d PDF
+fi
