@@ -1,0 +1,35 @@
+#pragma once
+// The edit control that holds the document, the three-part status bar, the main window's layout and
+// caption, the Find items' state and the nesting wait cursor.
+#include <windows.h>
+
+// Process-wide wait-cursor state shared by every command that waits (see SetWaitCursor).
+extern int waitCursorDepth;
+extern HCURSOR savedCursor;
+extern HCURSOR waitCursorHandle;
+
+// Creates editWindow, or re-creates it in the current wrap style keeping its text and modified flag.
+void CreateEditControl();
+LRESULT CALLBACK EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Creates the status bar on first need, shows or hides it by showStatusBar, lays the window out and
+// refreshes all three parts.
+void UpdateStatusBar();
+void ShowCaretPositionInStatusBar();
+void LayoutStatusBarParts();
+void LayoutMainWindow();
+
+// The three part edges for a status bar whose client area is `width` pixels wide (the last is -1).
+void ComputeStatusBarEdges(int width, int edges[3]);
+
+// Grays Find, Find Next and Find Previous while the text is empty.
+void UpdateFindMenuItems();
+void ToggleWordWrap();
+void ToggleStatusBar();
+
+// Sets the caption "[*]name - Inkwarden". With force false it changes the caption only when the edit
+// control's modified state differs from titleModified; force true shows the document as not modified.
+void UpdateWindowTitle(bool force);
+
+// on = true begins a wait, on = false ends one; nested waits restore the cursor only at the outermost end.
+void SetWaitCursor(bool on);

@@ -1,0 +1,234 @@
+#include "app/editing_commands.h"
+
+#include <commdlg.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "app/edit_control.h"
+#include "app/editor_state.h"
+#include "app/handles.h"
+#include "app/strings.h"
+#include "resources/resource.h"
+
+GoToLineRequest* goToLineRequest;
+
+namespace {
+constexpr int kDateTimeCapacity = 255;
+constexpr int kPathCapacity = MAX_PATH;
+constexpr int kMessageCapacity = 255;
+
+void Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    if (g_state.editWindow)
+        SendMessageW(g_state.editWindow, message, wParam, lParam);
+}
+
+void ReplaceSelection(const wchar_t* text) {
+    Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+}
+
+LRESULT EditLineIndex(void*, uint32_t line) {
+    return SendMessageW(g_state.editWindow, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+}
+} // namespace
+
+void ExitCommand() {
+    PostMessageW(g_state.mainWindow, WM_CLOSE, 0, 0);
+}
+void UndoCommand() {
+    Send(EM_UNDO);
+}
+void CutCommand() {
+    Send(WM_CUT);
+}
+void CopyCommand() {
+    Send(WM_COPY);
+}
+void PasteCommand() {
+    Send(WM_PASTE);
+}
+void DeleteCommand() {
+    Send(WM_CLEAR);
+}
+void SelectAllCommand() {
+    Send(EM_SETSEL, 0, -1);
+}
+
+void InsertTimeDate() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    wchar_t timeText[kDateTimeCapacity] = {};
+    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &now, nullptr, timeText, kDateTimeCapacity);
+    wchar_t dateText[kDateTimeCapacity] = {};
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &now, nullptr, dateText, kDateTimeCapacity);
+    wchar_t text[2 * kDateTimeCapacity];
+    FormatBounded(text, 2 * kDateTimeCapacity, L"%s %s", timeText, dateText);
+    ReplaceSelection(text);
+}
+
+void FormatGuidBytes(const unsigned char bytes[16], wchar_t* buffer, int capacity) {
+    GUID guid;
+    guid.Data1 = static_cast<unsigned long>(bytes[0]) | static_cast<unsigned long>(bytes[1]) << 8 |
+                 static_cast<unsigned long>(bytes[2]) << 16 | static_cast<unsigned long>(bytes[3]) << 24;
+    guid.Data2 = static_cast<unsigned short>(bytes[4] | bytes[5] << 8);
+    guid.Data3 = static_cast<unsigned short>(bytes[6] | bytes[7] << 8);
+    std::memcpy(guid.Data4, bytes + 8, 8);
+    if (StringFromGUID2(guid, buffer, capacity) == 0 && capacity > 0)
+        buffer[0] = L'\0';
+}
+
+void GenerateGuidCommand() {
+    srand(GetTickCount());
+    unsigned char bytes[16];
+    for (unsigned char& byte : bytes)
+        byte = static_cast<unsigned char>(rand() & 0xFF);
+    wchar_t text[kPathCapacity];
+    FormatGuidBytes(bytes, text, kPathCapacity);
+    ReplaceSelection(text);
+}
+
+int GoToTargetPosition(uint32_t line, uint32_t lineCount, int textLength, LineIndexFunction lineIndex, void* context) {
+    uint32_t n = line - 1;
+    if (line == 0 || n == 0)
+        return 0;
+    if (n < lineCount) {
+        LRESULT position = lineIndex(context, n);
+        return position < 0 ? 0 : static_cast<int>(position);
+    }
+    return textLength < 0 ? 0 : textLength;
+}
+
+void GoToLineCommand() {
+    if (!g_state.editWindow)
+        return;
+    int textLength = GetWindowTextLengthW(g_state.editWindow);
+    DWORD start = 0;
+    SendMessageW(g_state.editWindow, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    GoToLineRequest request;
+    request.line = static_cast<uint32_t>(SendMessageW(g_state.editWindow, EM_LINEFROMCHAR, start, 0)) + 1;
+    request.lineCount = static_cast<uint32_t>(SendMessageW(g_state.editWindow, EM_GETLINECOUNT, 0, 0));
+    INT_PTR result = DialogBoxParamW(g_state.instance, MAKEINTRESOURCEW(IDD_GOTO), g_state.mainWindow,
+                                     GoToLineDialogProc, reinterpret_cast<LPARAM>(&request));
+    goToLineRequest = nullptr;
+    if (result != IDOK)
+        return;
+    int position = GoToTargetPosition(request.line, request.lineCount, textLength, EditLineIndex, nullptr);
+    SendMessageW(g_state.editWindow, EM_SETSEL, position, position);
+    SendMessageW(g_state.editWindow, EM_SCROLLCARET, 0, 0);
+}
+
+INT_PTR CALLBACK GoToLineDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        goToLineRequest = reinterpret_cast<GoToLineRequest*>(lParam);
+        SetDlgItemInt(dialog, IDC_GOTO_LINE, goToLineRequest->line, FALSE);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK: {
+            UINT value = GetDlgItemInt(dialog, IDC_GOTO_LINE, nullptr, FALSE);
+            if (value != 0 && goToLineRequest && value <= goToLineRequest->lineCount) {
+                goToLineRequest->line = value;
+                EndDialog(dialog, IDOK);
+                return FALSE;
+            }
+            wchar_t text[kMessageCapacity];
+            LoadResourceString(IDS_LINE_OUT_OF_RANGE, text, kMessageCapacity);
+            wchar_t caption[kMessageCapacity];
+            LoadResourceString(IDS_PROGRAM_NAME, caption, kMessageCapacity);
+            MessageBoxW(dialog, text, caption, MB_OK);
+            HWND box = GetDlgItem(dialog, IDC_GOTO_LINE);
+            SendMessageW(box, EM_SETSEL, 0, -1);
+            SetFocus(box);
+            return FALSE;
+        }
+        case IDCANCEL: EndDialog(dialog, IDCANCEL); return FALSE;
+        default: return FALSE;
+        }
+    default: return FALSE;
+    }
+}
+
+void FontCommand() {
+    LOGFONTW scratch = g_state.logFont;
+    CHOOSEFONTW choice{};
+    choice.lStructSize = sizeof choice;
+    choice.hwndOwner = g_state.mainWindow;
+    choice.lpLogFont = &scratch;
+    choice.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_NOVERTFONTS;
+    if (!ChooseFontW(&choice))
+        return;
+    HFONT font = CreateFontIndirectW(&scratch);
+    g_state.logFont = scratch;
+    HFONT previous = g_state.editFont;
+    g_state.editFont = font;
+    if (g_state.editWindow)
+        SendMessageW(g_state.editWindow, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (previous)
+        DeleteObject(previous);
+}
+
+void NewWindowCommand() {
+    SetWaitCursor(true);
+    wchar_t path[kPathCapacity] = {};
+    DWORD length = GetModuleFileNameW(nullptr, path, kPathCapacity);
+    // A cut path would start some other program.
+    if (length > 0 && length < static_cast<DWORD>(kPathCapacity))
+        ShellExecuteW(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
+    SetWaitCursor(false);
+}
+
+bool ChooseReadmePath(const wchar_t* programPath, const wchar_t* name, wchar_t* buffer, int capacity) {
+    if (capacity <= 0)
+        return false;
+    buffer[0] = L'\0';
+    wchar_t folder[kPathCapacity];
+    CopyBounded(folder, kPathCapacity, programPath);
+    wchar_t* slash = wcsrchr(folder, L'\\');
+    if (slash)
+        *slash = L'\0';
+    // Candidates that do not fit are skipped rather than cut: a cut path names some other file.
+    for (const wchar_t* middle : {L"\\", L"\\..\\", L"\\..\\..\\"}) {
+        size_t length = wcslen(folder) + wcslen(middle) + wcslen(name);
+        if (length >= static_cast<size_t>(capacity))
+            continue;
+        FormatBounded(buffer, capacity, L"%s%s%s", folder, middle, name);
+        bool last = wcscmp(middle, L"\\..\\..\\") == 0;
+        if (last || GetFileAttributesW(buffer) != INVALID_FILE_ATTRIBUTES)
+            return true;
+    }
+    buffer[0] = L'\0';
+    return false;
+}
+
+void OpenReadmeCommand() {
+    wchar_t name[kPathCapacity];
+    LoadResourceString(IDS_README_NAME, name, kPathCapacity);
+    wchar_t program[kPathCapacity] = {};
+    DWORD length = GetModuleFileNameW(nullptr, program, kPathCapacity);
+    if (length == 0 || length >= static_cast<DWORD>(kPathCapacity))
+        return;
+    wchar_t path[kPathCapacity];
+    if (!ChooseReadmePath(program, name, path, kPathCapacity))
+        return;
+    ShellExecuteW(g_state.mainWindow, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void AboutCommand() {
+    wchar_t text[kMessageCapacity];
+    LoadResourceString(IDS_ABOUT_TEXT, text, kMessageCapacity);
+    wchar_t caption[kMessageCapacity];
+    LoadResourceString(IDS_PROGRAM_NAME, caption, kMessageCapacity);
+    MSGBOXPARAMSW box{};
+    box.cbSize = sizeof box;
+    box.hwndOwner = g_state.mainWindow;
+    box.hInstance = g_state.instance;
+    box.lpszText = text;
+    box.lpszCaption = caption;
+    box.dwStyle = MB_USERICON;
+    box.lpszIcon = MAKEINTRESOURCEW(IDI_INKWARDEN);
+    MessageBoxIndirectW(&box);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The commands that act on the edit control or on the program itself.
+#include <windows.h>
+
+#include <cstdint>
+
+// The record handed to the Go To dialog.
+struct GoToLineRequest {
+    uint32_t line;      // in: 1-based line of the selection start; out: the line chosen
+    uint32_t lineCount; // in: EM_GETLINECOUNT
+};
+
+// The request of the open Go To dialog (set on WM_INITDIALOG).
+extern GoToLineRequest* goToLineRequest;
+
+void ExitCommand();
+void UndoCommand();
+void CutCommand();
+void CopyCommand();
+void PasteCommand();
+void DeleteCommand();
+void SelectAllCommand();
+void InsertTimeDate();
+void GenerateGuidCommand();
+void GoToLineCommand();
+INT_PTR CALLBACK GoToLineDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void FontCommand();
+void NewWindowCommand();
+void OpenReadmeCommand();
+void AboutCommand();
+
+// The GUID text for 16 bytes: bytes 0-3, 4-5 and 6-7 read as little-endian numbers, the rest as they are.
+// buffer must hold 39 units.
+void FormatGuidBytes(const unsigned char bytes[16], wchar_t* buffer, int capacity);
+
+// Where the caret goes for Go To: 1-based line `line` of a text with `lineCount` lines and `textLength`
+// units, given the first position of line n (EM_LINEINDEX).
+using LineIndexFunction = LRESULT (*)(void* context, uint32_t line);
+int GoToTargetPosition(uint32_t line, uint32_t lineCount, int textLength, LineIndexFunction lineIndex, void* context);
+
+// The README path chosen by Open README: next to the program, one folder up, else two folders up (not
+// tested). `name` is the README's file name, `programPath` the program's full path. Returns false when no
+// candidate fits in `capacity` units (the buffer then holds the empty string).
+bool ChooseReadmePath(const wchar_t* programPath, const wchar_t* name, wchar_t* buffer, int capacity);

@@ -1,0 +1,35 @@
+// The program's entry point: start-up in its fixed order, then the message loop.
+#include <windows.h>
+
+#include "app/editor_state.h"
+#include "app/messages.h"
+#include "app/startup.h"
+#include "resources/resource.h"
+#include "settings/settings_store.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCommand) {
+    ApplyLanguageLayout(GetUserDefaultUILanguage());
+    ResetEditorState(instance);
+    BuildFileFilter();
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    LoadSettings(&placement);
+    if (!RegisterMainWindowClass()) {
+        ShowLastError();
+        return 1;
+    }
+    if (!CreateMainWindow()) {
+        ShowLastError();
+        return 1;
+    }
+    RestoreWindowPlacement(placement, showCommand);
+    if (ActOnCommandLine(commandLine))
+        return 0; // printed from the command line: no message loop, no settings saved
+
+    HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
+    int exitCode = RunMessageLoop(accelerators);
+    if (accelerators)
+        DestroyAcceleratorTable(accelerators);
+    FreeBatchLists();
+    return exitCode;
+}

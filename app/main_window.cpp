@@ -1,0 +1,171 @@
+#include "app/main_window.h"
+
+#include <shellapi.h>
+
+#include "app/edit_control.h"
+#include "app/editing_commands.h"
+#include "app/editor_state.h"
+#include "batch/batch_dialogs.h"
+#include "document/file_commands.h"
+#include "document/file_dialogs.h"
+#include "print/print_commands.h"
+#include "resources/resource.h"
+#include "search/find_dialogs.h"
+#include "search/find_replace_win32.h"
+#include "settings/settings_store.h"
+
+namespace {
+struct CommandEntry {
+    UINT id;
+    void (*run)();
+};
+
+void SaveAsFromMenu() {
+    SaveAsCommand();
+}
+void FindNextDown() {
+    OnFindNextCommand(true);
+}
+void FindNextUp() {
+    OnFindNextCommand(false);
+}
+
+constexpr CommandEntry kCommands[] = {
+    {IDM_NEW, NewCommand},
+    {IDM_NEWWINDOW, NewWindowCommand},
+    {IDM_OPEN, OpenCommand},
+    {IDM_SAVE, SaveCommand},
+    {IDM_SAVEAS, SaveAsFromMenu},
+    {IDM_PRINT, PrintCommand},
+    {IDM_PAGESETUP, PageSetupCommand},
+    {IDM_EXIT, ExitCommand},
+    {IDM_UNDO, UndoCommand},
+    {IDM_CUT, CutCommand},
+    {IDM_COPY, CopyCommand},
+    {IDM_PASTE, PasteCommand},
+    {IDM_DELETE, DeleteCommand},
+    {IDM_SELECTALL, SelectAllCommand},
+    {IDM_TIMEDATE, InsertTimeDate},
+    {IDM_WORDWRAP, ToggleWordWrap},
+    {IDM_FIND, OnFindCommand},
+    {IDM_FINDNEXT, FindNextDown},
+    {IDM_REPLACE, OnReplaceCommand},
+    {IDM_GOTO, GoToLineCommand},
+    {IDM_FINDPREVIOUS, FindNextUp},
+    {IDM_OPENREADME, OpenReadmeCommand},
+    {IDM_ABOUT, AboutCommand},
+    {IDM_FONT, FontCommand},
+    {IDM_STATUSBAR, ToggleStatusBar},
+    {IDM_CYCLICREPLACE, CyclicReplaceCommand},
+    {IDM_GENERATEGUID, GenerateGuidCommand},
+    {IDM_MULTIPLEREPLACE, MultipleReplaceCommand},
+};
+
+void OnCreate(HWND window) {
+    g_state.mainWindow = window;
+    g_state.mainMenu = GetMenu(window);
+    DragAcceptFiles(window, TRUE);
+    CreateEditControl();
+    if (g_state.wordWrap)
+        EnableMenuItem(g_state.mainMenu, IDM_GOTO, MF_BYCOMMAND | MF_GRAYED);
+    UpdateStatusBar();
+    NewCommand();
+}
+
+void OnDestroy() {
+    if (g_state.editFont) {
+        DeleteObject(g_state.editFont);
+        g_state.editFont = nullptr;
+    }
+    if (g_state.printerDevMode) {
+        GlobalFree(g_state.printerDevMode);
+        g_state.printerDevMode = nullptr;
+    }
+    if (g_state.printerDevNames) {
+        GlobalFree(g_state.printerDevNames);
+        g_state.printerDevNames = nullptr;
+    }
+    if (g_state.editWindow && g_state.oldEditProc)
+        SetWindowLongPtrW(g_state.editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_state.oldEditProc));
+    SaveSettings();
+    PostQuitMessage(0);
+}
+
+void OnClose(HWND window) {
+    if (CloseDocument())
+        DestroyWindow(window);
+}
+
+void OnCommand(WPARAM wParam) {
+    UINT notification = HIWORD(wParam);
+    if (notification == EN_HSCROLL || notification == EN_VSCROLL || notification == EN_CHANGE)
+        ShowCaretPositionInStatusBar();
+    if (notification == EN_CHANGE)
+        UpdateFindMenuItems();
+    DispatchCommand(LOWORD(wParam));
+}
+
+void OnDropFiles(HDROP drop) {
+    wchar_t path[MAX_PATH] = {};
+    UINT length = DragQueryFileW(drop, 0, path, MAX_PATH);
+    DragFinish(drop);
+    if (length > 0)
+        OpenDocument(path);
+}
+
+void SetItemGrayed(HMENU popup, UINT id, bool grayed) {
+    EnableMenuItem(popup, id, MF_BYCOMMAND | (grayed ? MF_GRAYED : MF_ENABLED));
+}
+} // namespace
+
+bool DispatchCommand(UINT id) {
+    // The edit control's id 0 is in no entry, so its notifications run nothing.
+    for (const CommandEntry& entry : kCommands) {
+        if (entry.id == id) {
+            entry.run();
+            return true;
+        }
+    }
+    return false;
+}
+
+void UpdatePopupMenuStates(HMENU popup) {
+    // CheckMenuItem and EnableMenuItem leave items the popup does not hold untouched.
+    CheckMenuItem(popup, IDM_WORDWRAP, MF_BYCOMMAND | (g_state.wordWrap ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(popup, IDM_STATUSBAR, MF_BYCOMMAND | (g_state.showStatusBar ? MF_CHECKED : MF_UNCHECKED));
+    HWND edit = g_state.editWindow;
+    bool canUndo = edit && SendMessageW(edit, EM_CANUNDO, 0, 0) != 0;
+    SetItemGrayed(popup, IDM_UNDO, !canUndo);
+    SetItemGrayed(popup, IDM_PASTE, !IsClipboardFormatAvailable(CF_TEXT));
+    DWORD start = 0, end = 0;
+    if (edit)
+        SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    bool emptySelection = start == end;
+    SetItemGrayed(popup, IDM_CUT, emptySelection);
+    SetItemGrayed(popup, IDM_COPY, emptySelection);
+    SetItemGrayed(popup, IDM_DELETE, emptySelection);
+    SetItemGrayed(popup, IDM_SELECTALL, !edit || GetWindowTextLengthW(edit) == 0);
+}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != 0 && message == GetFindReplaceMessage()) {
+        HandleFindReplaceMessage(reinterpret_cast<FindReplaceRequest*>(lParam));
+        return 0;
+    }
+    switch (message) {
+    case WM_CREATE: OnCreate(window); return 0;
+    case WM_DESTROY: OnDestroy(); return 0;
+    case WM_SIZE: LayoutMainWindow(); return 0;
+    case WM_SETFOCUS:
+        if (g_state.editWindow)
+            SetFocus(g_state.editWindow);
+        return 0;
+    case WM_CLOSE: OnClose(window); return 0;
+    case WM_QUERYENDSESSION: return CloseDocument() ? TRUE : FALSE;
+    case WM_ERASEBKGND: return 1;
+    case WM_COMMAND: OnCommand(wParam); return 0;
+    case WM_INITMENUPOPUP: UpdatePopupMenuStates(reinterpret_cast<HMENU>(wParam)); return 0;
+    case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
+    default: return DefWindowProcW(window, message, wParam, lParam);
+    }
+}

@@ -1,0 +1,60 @@
+#include "app/messages.h"
+
+#include "app/editor_state.h"
+#include "app/handles.h"
+#include "app/strings.h"
+#include "resources/resource.h"
+
+namespace {
+constexpr int kMessageCapacity = 255;
+}
+
+void ShowLastError() {
+    DWORD code = GetLastError();
+    if (code == 0)
+        return;
+    wchar_t caption[kMessageCapacity];
+    LoadResourceString(IDS_ERROR_CAPTION, caption, kMessageCapacity);
+
+    wchar_t* systemText = nullptr;
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code, 0,
+                                  reinterpret_cast<wchar_t*>(&systemText), 0, nullptr);
+    LocalMemory owner(systemText);
+    wchar_t number[16];
+    const wchar_t* text = systemText;
+    if (length == 0 || !systemText) {
+        FormatBounded(number, 16, L"%d", static_cast<int>(code));
+        text = number;
+    }
+    MessageBoxW(g_state.mainWindow, text, caption, MB_ICONERROR);
+}
+
+int AskSaveChanges() {
+    wchar_t untitled[kMessageCapacity];
+    const wchar_t* name = g_state.filePath;
+    if (!name[0]) {
+        LoadResourceString(IDS_UNTITLED, untitled, kMessageCapacity);
+        name = untitled;
+    }
+    wchar_t format[kMessageCapacity];
+    LoadResourceString(IDS_ASK_SAVE_CHANGES, format, kMessageCapacity);
+    wchar_t text[kMessageCapacity];
+    FormatBounded(text, kMessageCapacity, format, name);
+    wchar_t caption[kMessageCapacity];
+    LoadResourceString(IDS_PROGRAM_NAME, caption, kMessageCapacity);
+    return MessageBoxW(g_state.mainWindow, text, caption, MB_ICONQUESTION | MB_YESNOCANCEL);
+}
+
+UINT CaptionIdForStyle(UINT style) {
+    return (style & MB_ICONMASK) == MB_ICONWARNING ? IDS_ERROR_CAPTION : IDS_PROGRAM_NAME;
+}
+
+int ShowFormattedMessage(HWND owner, UINT id, const wchar_t* argument, UINT style) {
+    wchar_t format[kMessageCapacity];
+    LoadResourceString(id, format, kMessageCapacity);
+    wchar_t text[kMessageCapacity];
+    FormatBounded(text, kMessageCapacity, format, argument ? argument : L"");
+    wchar_t caption[kMessageCapacity];
+    LoadResourceString(CaptionIdForStyle(style), caption, kMessageCapacity);
+    return MessageBoxW(owner, text, caption, style);
+}

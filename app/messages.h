@@ -1,0 +1,18 @@
+#pragma once
+// The program's shared message boxes: the system-error box, the save question, and a string resource
+// formatted with one text argument.
+#include <windows.h>
+
+// Shows the system's text for the calling thread's last error under the caption "ERROR"; shows nothing
+// when the code is 0.
+void ShowLastError();
+
+// Asks whether to save the current document (named by its full path, or "Untitled"): IDYES, IDNO or IDCANCEL.
+int AskSaveChanges();
+
+// Formats string `id` with `argument` and shows it. The caption is "ERROR" for warning boxes and the
+// program's name for every other style. Returns the button pressed.
+int ShowFormattedMessage(HWND owner, UINT id, const wchar_t* argument, UINT style);
+
+// The caption rule of ShowFormattedMessage: the string id of the caption for a box of this style.
+UINT CaptionIdForStyle(UINT style);

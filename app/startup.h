@@ -1,0 +1,28 @@
+#pragma once
+// The steps of start-up and the message loop, in the order wWinMain runs them.
+#include <windows.h>
+
+// Mirrors every window of the process when the user interface language is Hebrew (1037), and only then.
+void ApplyLanguageLayout(LANGID language);
+
+// Fills fileFilter: text files, then all files, each a name and a pattern, ended by an empty string.
+void BuildFileFilter();
+
+// Registers the class "Penwick" (at most once per process). Returns false with the last error set.
+bool RegisterMainWindowClass();
+
+// Creates the main window; the window procedure sets mainWindow. Returns false when it is still null.
+bool CreateMainWindow();
+
+// Applies the stored placement (or the window's own when none is stored) with the show command.
+void RestoreWindowPlacement(WINDOWPLACEMENT placement, int showCommand);
+
+// Acts on the command line: opens, or offers to create, the named file. Returns true when the program
+// printed the file and must end at once.
+bool ActOnCommandLine(wchar_t* commandLine);
+
+// Runs the message loop until WM_QUIT and returns its exit code.
+int RunMessageLoop(HACCEL accelerators);
+
+// Destroys the two batch-replacement lists.
+void FreeBatchLists();
