@@ -96,6 +96,11 @@
 // ---- Page setup dialog template 514 and print progress dialog 523 (print) ----
 
 // ---- Save As child template 516 (document) ----
+#define IDD_SAVE_ENCODING 516
+#define IDC_SAVE_ENCODING_LABEL 341
+#define IDC_SAVE_LINE_ENDING_LABEL 342
+#define IDC_SAVE_ENCODING_LIST 517   // item index = TextEncoding value
+#define IDC_SAVE_LINE_ENDING_LIST 518 // item index = LineEnding value
 
 // ---- Find and Replace templates 524/525 (search) ----
 
