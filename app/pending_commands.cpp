@@ -33,8 +33,5 @@ bool FindOrReplace(FindReplaceRequest*, bool, bool) { return false; }
 bool ReplaceAll(FindReplaceRequest*) { return false; }
 LRESULT HandleFindReplaceMessage(FindReplaceRequest*) { return 0; }
 
-void CyclicReplaceCommand() {}
-void MultipleReplaceCommand() {}
-
 void PageSetupCommand() {}
 void PrintCommand() {}

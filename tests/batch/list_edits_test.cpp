@@ -21,8 +21,9 @@ void CheckEdit(const EditCase& c, ListEdit (*edit)(List&, int)) {
     List list = c.before;
     const ListEdit result = edit(list, c.selection);
     EXPECT_EQ(result.changed, c.changed) << c.name;
-    if (c.changed)
+    if (c.changed) {
         EXPECT_EQ(result.selection, c.newSelection) << c.name;
+    }
     EXPECT_EQ(list, c.after) << c.name;
 }
 

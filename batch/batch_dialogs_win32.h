@@ -1,0 +1,33 @@
+#pragma once
+// The working records and dialog procedures of Cyclic Replace and Replace multiple at once.
+#include <windows.h>
+
+#include <string>
+
+#include "batch/replacement_lists.h"
+
+// One run of Cyclic Replace: made by the command, shared by dialogs 526 and 527, dropped when it returns.
+struct CyclicReplaceData {
+    CyclicItemList items;
+    int matchCase;
+    int wholeWord;
+    std::u16string newItem;
+    std::u16string pattern;
+    std::u16string replacement;
+};
+
+// One run of Replace multiple at once: made by the command, shared by dialogs 528 and 529.
+struct MultipleReplaceData {
+    ReplacePairList pairs;
+    int matchCase;
+    int wholeWord;
+    std::u16string newFind;
+    std::u16string newReplace;
+    std::u16string pattern;
+    std::u16string replacement;
+};
+
+INT_PTR CALLBACK CyclicReplaceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK AddItemDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK MultipleReplaceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK AddPairDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
