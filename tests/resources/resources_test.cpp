@@ -264,7 +264,7 @@ TEST(StringTable, SampleStringsInEachLanguage) {
         {IDS_PROGRAM_NAME, kJapanese, L"Inkwarden"},
         {IDS_ERROR_CAPTION, kEnglish, L"ERROR"},
         {IDS_ERROR_CAPTION, kJapanese, L"\u30A8\u30E9\u30FC"}, // エラー
-        {IDS_UNTITLED, kJapanese, L"\u7121\u984C"},              // 無題
+        {IDS_UNTITLED, kJapanese, L"\u7121\u984C"},            // 無題
         {IDS_STATUS_POSITION, kEnglish, L"Line %d, column %d"},
         {IDS_STATUS_POSITION, kJapanese, L"%d \u884C\u3001%d \u5217"}, // %d 行、%d 列
         {IDS_ASK_CREATE_FILE, kEnglish, L"File '%s'\ndoes not exist\n\nDo you want to create a new file?"},
@@ -410,14 +410,14 @@ TEST(Menu, SampleTexts) {
         {kEnglish, 0, 1, L"New &Window\tCtrl+Shift+N"},
         {kEnglish, 1, 12, L"Replace &multiple at once...\tAlt+Shift+H"},
         {kEnglish, 4, 2, L"&About Inkwarden..."},
-        {kJapanese, 0, -1, L"\u30D5\u30A1\u30A4\u30EB(&F)"},                             // ファイル(&F)
-        {kJapanese, 1, 14, L"\u884C\u3078\u79FB\u52D5...\tCtrl+G"},                        // 行へ移動...
-        {kJapanese, 3, 0, L"\u30B9\u30C6\u30FC\u30BF\u30B9 \u30D0\u30FC(&B)"},             // ステータス バー(&B)
-        {kJapanese, 4, 2, L"Inkwarden \u306B\u3064\u3044\u3066(&A)..."},                   // について
+        {kJapanese, 0, -1, L"\u30D5\u30A1\u30A4\u30EB(&F)"},                   // ファイル(&F)
+        {kJapanese, 1, 14, L"\u884C\u3078\u79FB\u52D5...\tCtrl+G"},            // 行へ移動...
+        {kJapanese, 3, 0, L"\u30B9\u30C6\u30FC\u30BF\u30B9 \u30D0\u30FC(&B)"}, // ステータス バー(&B)
+        {kJapanese, 4, 2, L"Inkwarden \u306B\u3064\u3044\u3066(&A)..."},       // について
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "language 0x" << std::hex << c.language << std::dec << " popup "
-                                        << c.popup << " item " << c.item);
+        SCOPED_TRACE(testing::Message() << "language 0x" << std::hex << c.language << std::dec << " popup " << c.popup
+                                        << " item " << c.item);
         std::vector<Popup> menu = ReadMenu(c.language);
         ASSERT_LT(c.popup, menu.size());
         if (c.item < 0) {
@@ -582,24 +582,21 @@ TEST(VersionBlock, NumbersAndStringsInBothTranslations) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(fixed->dwFileVersionMS, DWORD(MAKELONG(0, 1)));   // 1.0
-    EXPECT_EQ(fixed->dwFileVersionLS, DWORD(MAKELONG(0, 1)));   // .1.0
+    EXPECT_EQ(fixed->dwFileVersionMS, DWORD(MAKELONG(0, 1))); // 1.0
+    EXPECT_EQ(fixed->dwFileVersionLS, DWORD(MAKELONG(0, 1))); // .1.0
     EXPECT_EQ(fixed->dwProductVersionMS, DWORD(MAKELONG(0, 1)));
     EXPECT_EQ(fixed->dwProductVersionLS, DWORD(MAKELONG(0, 1)));
 
     WORD* translations = nullptr;
-    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations),
-                               &length));
+    ASSERT_TRUE(
+        VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations), &length));
     ASSERT_EQ(length, 8u); // two pairs of language and code page
     EXPECT_EQ(translations[0], kEnglish);
     EXPECT_EQ(translations[2], kJapanese);
 
     const std::pair<const wchar_t*, const wchar_t*> values[] = {
-        {L"ProductName", L"Inkwarden"},
-        {L"FileDescription", L"Inkwarden"},
-        {L"CompanyName", L"Ambervane"},
-        {L"FileVersion", L"1.0.1.0"},
-        {L"ProductVersion", L"1.0.1.0"},
+        {L"ProductName", L"Inkwarden"}, {L"FileDescription", L"Inkwarden"}, {L"CompanyName", L"Ambervane"},
+        {L"FileVersion", L"1.0.1.0"},   {L"ProductVersion", L"1.0.1.0"},
     };
     for (const wchar_t* block : {L"040904B0", L"041104B0"}) {
         for (auto& [name, expected] : values) {
