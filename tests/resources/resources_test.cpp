@@ -335,6 +335,31 @@ TEST(StringTable, AboutTextIsVersionBlankLineAndNotice) {
     EXPECT_EQ(notices[0], notices[1]);
 }
 
+// What the platform picks without being told a language: the resources of the user interface language.
+// The test script runs this program once more with a Japanese user interface (LANG=ja_JP.UTF-8 under Wine).
+TEST(StringTable, LoadStringFollowsTheUserInterfaceLanguage) {
+    WORD language = GetUserDefaultUILanguage();
+    if (PRIMARYLANGID(language) != LANG_ENGLISH && PRIMARYLANGID(language) != LANG_JAPANESE)
+        GTEST_SKIP() << "user interface language 0x" << std::hex << language;
+    const bool japanese = PRIMARYLANGID(language) == LANG_JAPANESE;
+    const std::pair<UINT, const wchar_t*> cases[] = {
+        {IDS_STATUS_POSITION, japanese ? L"%d \u884C\u3001%d \u5217" : L"Line %d, column %d"},
+        {IDS_README_NAME, japanese ? L"README_ja.txt" : L"README.txt"},
+    };
+    for (auto& [id, expected] : cases) {
+        WCHAR buffer[256] = {};
+        ASSERT_GT(LoadStringW(GetModuleHandleW(nullptr), id, buffer, 256), 0) << "string " << id;
+        EXPECT_STREQ(buffer, expected) << "string " << id << ", language 0x" << std::hex << language;
+    }
+
+    HMENU loaded = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINMENU));
+    ASSERT_TRUE(loaded);
+    WCHAR file[64] = {};
+    GetMenuStringW(loaded, 0, file, 64, MF_BYPOSITION);
+    DestroyMenu(loaded);
+    EXPECT_STREQ(file, japanese ? L"\u30D5\u30A1\u30A4\u30EB(&F)" : L"&File");
+}
+
 // ---- Menu 513 ----
 
 class MenuInLanguage : public testing::TestWithParam<LanguageCase> {};
