@@ -1,0 +1,33 @@
+#pragma once
+// Find, replace and Replace All on an edit target, with plain text or a regular expression.
+#include "search/edit_target.h"
+
+#include <cstdint>
+
+// The request bits the engine reads; the same values as the platform's FR_DOWN, FR_WHOLEWORD, FR_MATCHCASE.
+constexpr uint32_t kFindDown = 0x01;
+constexpr uint32_t kFindWholeWord = 0x02;
+constexpr uint32_t kFindMatchCase = 0x04;
+
+struct SearchRequest {
+    uint32_t flags = kFindDown;
+    const char16_t* findWhat = u"";    // zero-terminated
+    const char16_t* replaceWith = u""; // zero-terminated; regular expressions use the library's extended syntax
+    bool useRegex = false;
+};
+
+bool IsWordChar(char16_t unit);
+// Whether the plain search text occurs at pos under the request's case and whole-word rules. text is
+// zero-terminated after count units.
+bool MatchPlainAt(const SearchRequest& request, const char16_t* text, uint32_t count, uint32_t pos);
+
+// One step: replace the selection when asked and it is an occurrence, then select the next (or previous)
+// occurrence. Messages go to reporter (may be null) only when report is true. When stopCode is given it
+// receives the library's error code if the search ended because the library gave up (a resource limit or
+// no memory) rather than because nothing is there, and 0 otherwise.
+bool FindOrReplace(const SearchRequest& request, EditTarget& target, SearchReporter* reporter, bool replace,
+                   bool report, int* stopCode = nullptr);
+
+// Replace every occurrence from the start of the text, with the result of repeating FindOrReplace until it
+// finds nothing, but computed in memory and applied as one edit. Always returns false.
+bool ReplaceAll(const SearchRequest& request, EditTarget& target, SearchReporter* reporter);
