@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwctype>
 #include <map>
@@ -530,6 +531,41 @@ TEST(GoToDialog, LayoutFontAndControls) {
         ASSERT_TRUE(cancel);
         EXPECT_EQ(cancel->text, c.cancel);
         EXPECT_EQ(cancel->style & 0xF, DWORD(BS_PUSHBUTTON));
+    }
+}
+
+BOOL CALLBACK CollectNumberedName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR list) {
+    if (IS_INTRESOURCE(name))
+        reinterpret_cast<std::vector<int>*>(list)->push_back(int(reinterpret_cast<ULONG_PTR>(name)));
+    return TRUE;
+}
+
+// Every dialog of the program, whichever area owns it: the Japanese template has the same controls in the
+// same order as the English one, and each language uses its dialog font.
+TEST(Dialogs, EveryDialogInBothLanguagesWithTheSameControlsAndTheLanguageFont) {
+    std::vector<int> ids;
+    EnumResourceNamesW(GetModuleHandleW(nullptr), RT_DIALOG, CollectNumberedName, reinterpret_cast<LONG_PTR>(&ids));
+    ASSERT_FALSE(ids.empty());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), IDD_GOTO), ids.end());
+    for (int id : ids) {
+        SCOPED_TRACE(testing::Message() << "dialog " << id);
+        Dialog english = ReadDialog(id, kEnglish);
+        Dialog japanese = ReadDialog(id, kJapanese);
+        ASSERT_TRUE(english.ok);
+        ASSERT_TRUE(japanese.ok);
+        EXPECT_EQ(english.face, L"MS Shell Dlg");
+        EXPECT_EQ(japanese.face, L"MS UI Gothic");
+        EXPECT_EQ(english.pointSize, 9);
+        EXPECT_EQ(japanese.pointSize, 9);
+        EXPECT_EQ(english.style, japanese.style);
+        EXPECT_EQ(english.cx, japanese.cx);
+        EXPECT_EQ(english.cy, japanese.cy);
+        ASSERT_EQ(english.controls.size(), japanese.controls.size());
+        for (size_t i = 0; i < english.controls.size(); ++i) {
+            EXPECT_EQ(english.controls[i].id, japanese.controls[i].id) << "control " << i;
+            EXPECT_EQ(english.controls[i].windowClass, japanese.controls[i].windowClass) << "control " << i;
+            EXPECT_EQ(english.controls[i].style, japanese.controls[i].style) << "control " << i;
+        }
     }
 }
 
