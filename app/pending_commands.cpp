@@ -32,6 +32,3 @@ void OnFindNextCommand(bool) {}
 bool FindOrReplace(FindReplaceRequest*, bool, bool) { return false; }
 bool ReplaceAll(FindReplaceRequest*) { return false; }
 LRESULT HandleFindReplaceMessage(FindReplaceRequest*) { return 0; }
-
-void PageSetupCommand() {}
-void PrintCommand() {}

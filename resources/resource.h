@@ -94,6 +94,16 @@
 #endif
 
 // ---- Page setup dialog template 514 and print progress dialog 523 (print) ----
+#define IDD_PAGESETUP 514
+#define IDC_PAGESETUP_HELP 9 // IDHELP: the platform's dialog leaves it alone, the hook answers it
+#define IDC_PAGESETUP_HEADER_LABEL 320
+#define IDC_PAGESETUP_HEADER 321
+#define IDC_PAGESETUP_FOOTER_LABEL 322
+#define IDC_PAGESETUP_FOOTER 323
+#define IDD_PRINTING 523
+#define IDC_PRINTING_STATUS 524
+#define IDC_PRINTING_FILE 525
+#define IDC_PRINTING_PAGE 526
 
 // ---- Save As child template 516 (document) ----
 #define IDD_SAVE_ENCODING 516

@@ -1,0 +1,51 @@
+#pragma once
+// One print job: the Print dialog's record, the progress dialog that owns the job, and the worker thread
+// that lays out and prints it. The two threads share the record without a lock: the worker writes `page`
+// and `status` and then posts WM_PRINTPROGRESS; the dialog's only write is the cancel request.
+#include <windows.h>
+#include <commdlg.h>
+
+inline constexpr UINT WM_PRINTPROGRESS = WM_USER + 100;
+// Sent by the worker to the progress dialog: the main thread copies the text to print, so that the copy
+// can never overlap a change of the document made from the Find or Replace dialog. Result: TRUE when the
+// copy was made.
+inline constexpr UINT WM_PRINTCOPYTEXT = WM_USER + 101;
+
+// `status` values: string ids shown in the progress dialog.
+inline constexpr LONG kPrintPrinting = 396;
+inline constexpr LONG kPrintCanceling = 397;
+inline constexpr LONG kPrintDone = 398;
+inline constexpr LONG kPrintCanceled = 399;
+inline constexpr LONG kPrintFailed = 400;
+
+// The progress dialog's end codes.
+inline constexpr INT_PTR kPrintEndDone = IDOK;
+inline constexpr INT_PTR kPrintEndCanceled = IDCANCEL;
+inline constexpr INT_PTR kPrintEndFailed = 3;
+
+struct PrintJob {
+    PRINTDLGW printDialog; // first, so that the job is what PrintDlgW fills in
+    HWND progressDialog;
+    volatile LONG status; // changed only with Interlocked operations
+    volatile UINT page;
+    RECT printRect;
+    SYSTEMTIME startTime;
+    HFONT headerFooterFont;
+    HFONT bodyFont;
+    wchar_t* text; // from the process heap
+    UINT position;
+    UINT length;
+    int headerHeight;
+    int headerGap;
+    int footerHeight;
+};
+
+INT_PTR CALLBACK PrintProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+DWORD WINAPI PrintThreadProc(LPVOID job);
+// Prints the job on the worker thread; 1 when the document was handed to the spooler, 0 otherwise. Its
+// last action on the job is the final `status` (398, 399 or 400), then it posts WM_PRINTPROGRESS.
+DWORD PrintDocument(PrintJob* job);
+void ShowPrintError();
+
+// The copy of the text to print into job->text and job->length (main thread; WM_PRINTCOPYTEXT).
+bool CopyTextToPrint(PrintJob* job);
