@@ -1,0 +1,51 @@
+#include "document/file_access.h"
+
+#include <windows.h>
+
+namespace {
+
+struct Win32FileAccess final : FileAccess {
+    bool GetSize(FileRef file, uint64_t* size) const override {
+        LARGE_INTEGER value;
+        if (!GetFileSizeEx(static_cast<HANDLE>(file), &value))
+            return false;
+        *size = static_cast<uint64_t>(value.QuadPart);
+        return true;
+    }
+    const uint8_t* MapView(FileRef file, uint64_t size) const override {
+        if (size > SIZE_MAX) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        HANDLE mapping = CreateFileMappingW(static_cast<HANDLE>(file), nullptr, PAGE_READONLY, 0, 0, nullptr);
+        if (!mapping)
+            return nullptr;
+        void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(size));
+        DWORD error = GetLastError();
+        // The view keeps the mapping object alive; the handle is not needed past this point.
+        CloseHandle(mapping);
+        if (!view)
+            SetLastError(error);
+        return static_cast<const uint8_t*>(view);
+    }
+    void UnmapView(const uint8_t* view, uint64_t) const override { UnmapViewOfFile(view); }
+    bool Write(FileRef file, const void* bytes, uint32_t count) const override {
+        DWORD written = 0;
+        return WriteFile(static_cast<HANDLE>(file), bytes, count, &written, nullptr) != FALSE;
+    }
+};
+
+} // namespace
+
+const FileAccess& PlatformFileAccess() {
+    static const Win32FileAccess access;
+    return access;
+}
+
+uint32_t LastErrorCode() {
+    return GetLastError();
+}
+
+void SetLastErrorCode(uint32_t code) {
+    SetLastError(code);
+}

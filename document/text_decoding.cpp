@@ -1,0 +1,209 @@
+#include "document/text_decoding.h"
+
+#include <bit>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "UTF-16LE data is copied as it stands");
+
+namespace {
+
+// One text block, locked while it is filled; freed unless it is handed over.
+class TextBlock {
+public:
+    explicit TextBlock(const TextServices& services) : services_(services) {}
+    TextBlock(const TextBlock&) = delete;
+    TextBlock& operator=(const TextBlock&) = delete;
+    ~TextBlock() {
+        if (!block_)
+            return;
+        // Freeing runs on failure paths: the code that tells why must survive it (LocalUnlock resets it).
+        uint32_t error = LastErrorCode();
+        if (units_)
+            services_.UnlockBlock(block_);
+        services_.FreeBlock(block_);
+        SetLastErrorCode(error);
+    }
+
+    // Room for count units, locked. False with ERROR_NOT_ENOUGH_MEMORY.
+    bool Allocate(uint64_t count) {
+        uint64_t bytes = count * sizeof(char16_t);
+        if (bytes > SIZE_MAX) {
+            SetLastErrorCode(kErrorNotEnoughMemory);
+            return false;
+        }
+        block_ = services_.AllocateBlock(static_cast<size_t>(bytes));
+        if (block_)
+            units_ = services_.LockBlock(block_);
+        if (!units_) {
+            SetLastErrorCode(kErrorNotEnoughMemory);
+            return false;
+        }
+        return true;
+    }
+    char16_t* units() const { return units_; }
+    // Unlocks the block and gives it to the caller.
+    void* Release() {
+        services_.UnlockBlock(block_);
+        void* block = block_;
+        block_ = nullptr;
+        units_ = nullptr;
+        return block;
+    }
+
+private:
+    const TextServices& services_;
+    void* block_ = nullptr;
+    char16_t* units_ = nullptr;
+};
+
+void* Succeed(TextBlock& block, TextEncoding encoding, LineEnding ending, int32_t* encodingOut,
+              int32_t* lineEndingOut) {
+    void* result = block.Release();
+    *encodingOut = encoding;
+    *lineEndingOut = ending;
+    return result;
+}
+
+void* EmptyText(const TextServices& services, TextEncoding encoding, int32_t* encodingOut, int32_t* lineEndingOut) {
+    TextBlock block(services);
+    if (!block.Allocate(1))
+        return nullptr;
+    block.units()[0] = 0;
+    return Succeed(block, encoding, CrLf, encodingOut, lineEndingOut);
+}
+
+// Counts the line breaks of the decoded text (NUL becoming space on the way), decides the line ending and,
+// only when a lone CR or LF is present, copies the text into a block where every break is CR LF.
+void* FinishText(const TextServices& services, TextBlock& decoded, uint32_t count, TextEncoding encoding,
+                 int32_t* encodingOut, int32_t* lineEndingOut) {
+    LineBreakCounts counts = CountLineBreaks(decoded.units(), count);
+    LineEnding ending = ChooseLineEnding(counts);
+    if (counts.loneCr == 0 && counts.loneLf == 0)
+        return Succeed(decoded, encoding, ending, encodingOut, lineEndingOut);
+    uint64_t length = uint64_t{count} + counts.loneCr + counts.loneLf;
+    TextBlock normalised(services);
+    if (!normalised.Allocate(length + 1))
+        return nullptr;
+    NormaliseLineBreaks(decoded.units(), count, normalised.units());
+    normalised.units()[length] = 0;
+    return Succeed(normalised, encoding, ending, encodingOut, lineEndingOut);
+}
+
+void* DecodeUtf16(const TextServices& services, const uint8_t* data, uint64_t n, TextEncoding encoding,
+                  int32_t* encodingOut, int32_t* lineEndingOut) {
+    if (n > kLargestUtf16Data) {
+        SetLastErrorCode(kErrorFileTooLarge);
+        return nullptr;
+    }
+    uint32_t count = static_cast<uint32_t>(n / 2); // a last odd byte is dropped
+    TextBlock block(services);
+    if (!block.Allocate(uint64_t{count} + 1))
+        return nullptr;
+    if (encoding == Utf16Be)
+        SwapUnitBytes(data, block.units(), count);
+    else if (count > 0)
+        std::memcpy(block.units(), data, size_t{count} * 2);
+    block.units()[count] = 0;
+    if (count == 0)
+        return Succeed(block, encoding, CrLf, encodingOut, lineEndingOut);
+    return FinishText(services, block, count, encoding, encodingOut, lineEndingOut);
+}
+
+void* DecodeMultibyte(const TextServices& services, const uint8_t* data, uint64_t n, uint32_t codePage,
+                      TextEncoding encoding, int32_t* encodingOut, int32_t* lineEndingOut) {
+    if (n > kLargestMultibyteData) {
+        SetLastErrorCode(kErrorFileTooLarge);
+        return nullptr;
+    }
+    TextBlock block(services);
+    if (!block.Allocate(n + 1))
+        return nullptr;
+    if (n == 0) {
+        block.units()[0] = 0;
+        return Succeed(block, encoding, CrLf, encodingOut, lineEndingOut);
+    }
+    // Each byte gives at most one unit, so n units always suffice.
+    uint32_t size = static_cast<uint32_t>(n);
+    uint32_t count = services.ToUtf16(codePage, false, data, size, block.units(), size);
+    if (count == 0)
+        return nullptr;
+    block.units()[count] = 0;
+    return FinishText(services, block, count, encoding, encodingOut, lineEndingOut);
+}
+
+bool StartsWith(const uint8_t* bytes, uint64_t size, const uint8_t* mark, uint64_t markSize) {
+    return size >= markSize && std::memcmp(bytes, mark, static_cast<size_t>(markSize)) == 0;
+}
+
+} // namespace
+
+LineEnding ChooseLineEnding(const LineBreakCounts& counts) {
+    // Lone CRs and lone LFs are each weighed against the pairs only, never against each other.
+    if (counts.pairs < counts.loneCr)
+        return Cr;
+    if (counts.pairs < counts.loneLf)
+        return Lf;
+    return CrLf;
+}
+
+void* DecodeText(const TextServices& text, const uint8_t* bytes, uint64_t size, int32_t* encoding,
+                 int32_t* lineEnding) {
+    if (size == 0)
+        return EmptyText(text, Utf8, encoding, lineEnding);
+    if (size > kLargestTextFile) {
+        SetLastErrorCode(kErrorFileTooLarge);
+        return nullptr;
+    }
+    static constexpr uint8_t kLittleEndianMark[] = {0xFF, 0xFE};
+    static constexpr uint8_t kBigEndianMark[] = {0xFE, 0xFF};
+    static constexpr uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+    if (StartsWith(bytes, size, kLittleEndianMark, 2))
+        return DecodeUtf16(text, bytes + 2, size - 2, Utf16Le, encoding, lineEnding);
+    if (StartsWith(bytes, size, kBigEndianMark, 2))
+        return DecodeUtf16(text, bytes + 2, size - 2, Utf16Be, encoding, lineEnding);
+    if (StartsWith(bytes, size, kUtf8Mark, 3))
+        return DecodeMultibyte(text, bytes + 3, size - 3, kCodePageUtf8, Utf8Bom, encoding, lineEnding);
+    // Plain 7-bit text is always UTF-8, never ANSI.
+    if (IsSevenBitText(bytes, static_cast<size_t>(size)))
+        return DecodeMultibyte(text, bytes, size, kCodePageUtf8, Utf8, encoding, lineEnding);
+    uint32_t size32 = static_cast<uint32_t>(size);
+    // A single byte cannot hold a UTF-16 unit; taking it for one would decode it to nothing.
+    if (size32 >= 2) {
+        int32_t flags = kTextUnicodeStatistics | kTextUnicodeReverseStatistics;
+        if (text.IsTextUnicode(bytes, size32, &flags))
+            return DecodeUtf16(text, bytes, size, Utf16Le, encoding, lineEnding);
+        if ((flags & kTextUnicodeReverseMask) == kTextUnicodeReverseStatistics)
+            return DecodeUtf16(text, bytes, size, Utf16Be, encoding, lineEnding);
+    }
+    // Past here the text is UTF-8 or ANSI, which both stop at the multibyte limit: no need to validate.
+    if (size > kLargestMultibyteData) {
+        SetLastErrorCode(kErrorFileTooLarge);
+        return nullptr;
+    }
+    if (text.ToUtf16(kCodePageUtf8, true, bytes, size32, nullptr, 0) != 0)
+        return DecodeMultibyte(text, bytes, size, kCodePageUtf8, Utf8, encoding, lineEnding);
+    return DecodeMultibyte(text, bytes, size, kCodePageAnsi, Ansi, encoding, lineEnding);
+}
+
+void* ReadTextFile(const TextServices& text, const FileAccess& files, FileRef file, int32_t* encoding,
+                   int32_t* lineEnding) {
+    uint64_t size = 0;
+    if (!files.GetSize(file, &size))
+        return nullptr;
+    // The whole 64-bit size counts: taking only its low half would open a 4 GiB file as a short text.
+    if (size > kLargestTextFile) {
+        SetLastErrorCode(kErrorFileTooLarge);
+        return nullptr;
+    }
+    if (size == 0)
+        return DecodeText(text, nullptr, 0, encoding, lineEnding); // an empty file cannot be mapped
+    const uint8_t* view = files.MapView(file, size);
+    if (!view)
+        return nullptr;
+    void* result = DecodeText(text, view, size, encoding, lineEnding);
+    uint32_t error = LastErrorCode();
+    files.UnmapView(view, size);
+    if (!result)
+        SetLastErrorCode(error);
+    return result;
+}

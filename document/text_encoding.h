@@ -1,0 +1,44 @@
+#pragma once
+// The editor's text back to file bytes: the encoding's byte-order mark, every CR LF pair as the chosen
+// line ending, the rest encoded as it stands. Output goes through one bounded buffer of the encoder's own,
+// so a save makes a few large writes instead of one or two per line.
+#include <cstdint>
+
+#include "document/file_access.h"
+#include "document/text_format.h"
+#include "document/text_services.h"
+
+class EncodedOutput {
+public:
+    static constexpr uint32_t kCapacity = 64 * 1024;
+
+    EncodedOutput(const FileAccess& files, FileRef file) : files_(files), file_(file) {}
+    EncodedOutput(const EncodedOutput&) = delete;
+    EncodedOutput& operator=(const EncodedOutput&) = delete;
+
+    uint32_t Free() const { return kCapacity - used_; }
+    uint8_t* Tail() { return bytes_ + used_; }
+    void Commit(uint32_t count) { used_ += count; }
+    // Writes what the buffer holds. False with the write's last-error code.
+    bool Flush();
+    // Appends bytes; a run at least as large as the buffer goes to the file straight from its place.
+    bool Append(const void* bytes, uint64_t count);
+
+private:
+    bool WriteThrough(const uint8_t* bytes, uint64_t count);
+
+    const FileAccess& files_;
+    FileRef file_;
+    uint32_t used_ = 0;
+    uint8_t bytes_[kCapacity];
+};
+
+// Encodes count units in the encoding into output. False with the last-error code of the failing call
+// (ERROR_INVALID_PARAMETER for an encoding out of range).
+bool WriteEncodedText(const TextServices& text, EncodedOutput& output, const char16_t* units, uint32_t count,
+                      int32_t encoding);
+
+// Writes the mark, then the text line by line with each CR LF as lineEnding; a lone CR or LF is written
+// unchanged. The file is neither truncated nor closed. False with the failing call's last-error code.
+bool WriteTextFile(const TextServices& text, const FileAccess& files, FileRef file, const char16_t* units,
+                   uint32_t length, int32_t encoding, int32_t lineEnding);
