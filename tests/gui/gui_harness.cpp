@@ -1,0 +1,512 @@
+#include "gui_harness.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include "app/edit_control.h"
+#include "app/editor_state.h"
+#include "app/startup.h"
+#include "settings/settings_store.h"
+
+namespace {
+constexpr DWORD kSendTimeoutMs = 5000;
+constexpr wchar_t kDialogClass[] = L"#32770";
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+// The window's stored text, read without sending a message (safe while its thread is busy).
+std::wstring StoredText(HWND window) {
+    wchar_t text[1024] = {};
+    InternalGetWindowText(window, text, 1024);
+    return text;
+}
+
+struct DialogSearch {
+    DWORD thread;
+    DWORD process;
+    const std::wstring* caption;
+    HWND ignore;
+    HWND found;
+};
+
+BOOL CALLBACK FindDialogWindow(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<DialogSearch*>(context);
+    DWORD process = 0;
+    DWORD thread = GetWindowThreadProcessId(window, &process);
+    if (search->thread ? thread != search->thread : process != search->process)
+        return TRUE;
+    if (window == search->ignore || !IsWindowVisible(window) || !IsWindowEnabled(window))
+        return TRUE;
+    if (ClassOf(window) != kDialogClass)
+        return TRUE;
+    if (search->caption && !search->caption->empty() && StoredText(window) != *search->caption)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND FindDialog(DWORD thread, DWORD process, const std::wstring* caption, HWND ignore = nullptr) {
+    DialogSearch search{thread, process, caption, ignore, nullptr};
+    EnumWindows(FindDialogWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Tracks leftovers: windows of this thread other than the ones the system makes for itself.
+BOOL CALLBACK CollectThreadWindow(HWND window, LPARAM context) {
+    std::wstring name = ClassOf(window);
+    if (name == L"IME" || name == L"MSCTFIME UI" || name == L"OleMainThreadWndClass" || name == L"CLIPBRDWNDCLASS")
+        return TRUE;
+    reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
+    return TRUE;
+}
+} // namespace
+
+// ---- In-process main window ----
+
+void ClearTestRegistry() {
+    // HKEY_CURRENT_USER is the scratch key here (see the test program's main): empty it.
+    HKEY root = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, nullptr, 0, KEY_ALL_ACCESS, &root) != ERROR_SUCCESS)
+        return;
+    wchar_t name[256];
+    for (;;) {
+        DWORD length = 256;
+        if (RegEnumKeyExW(root, 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        if (RegDeleteTreeW(root, name) != ERROR_SUCCESS)
+            break;
+    }
+    RegCloseKey(root);
+}
+
+void MainWindowTest::SetUp() {
+    ClearTestRegistry();
+    ResetEditorState(GetModuleHandleW(nullptr));
+    waitCursorDepth = 0;
+    savedCursor = nullptr;
+    BuildFileFilter();
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    LoadSettings(&placement);
+    PrepareState();
+    ASSERT_TRUE(RegisterMainWindowClass()) << "registering the class Penwick failed: " << GetLastError();
+    ASSERT_TRUE(CreateMainWindow()) << "creating the main window failed: " << GetLastError();
+    // The window stays hidden: under Wine without a window manager, hiding a shown frame waits 2 s for a
+    // state change that never comes. Everything here works on hidden windows.
+    PumpMessages();
+}
+
+void MainWindowTest::TearDown() {
+    if (g_state.mainWindow && IsWindow(g_state.mainWindow))
+        DestroyWindow(g_state.mainWindow);
+    PumpMessages();
+    FreeBatchLists();
+    std::vector<HWND> left;
+    EnumThreadWindows(GetCurrentThreadId(), CollectThreadWindow, reinterpret_cast<LPARAM>(&left));
+    for (HWND window : left) {
+        if (!IsWindow(window))
+            continue;
+        ADD_FAILURE() << "the test left a window behind: class " << testing::PrintToString(ClassOf(window)) << ", text "
+                      << testing::PrintToString(StoredText(window));
+        DestroyWindow(window);
+    }
+    PumpMessages();
+    ResetEditorState(GetModuleHandleW(nullptr));
+    waitCursorDepth = 0;
+    savedCursor = nullptr;
+}
+
+void PumpMessages() {
+    // Bounded: a window that keeps posting to itself must not hang the test.
+    MSG message;
+    for (int i = 0; i < 10000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
+        if (message.message == WM_QUIT)
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void SendCommand(UINT id) {
+    SendMessageW(g_state.mainWindow, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    PumpMessages();
+}
+
+void TypeKey(UINT virtualKey, wchar_t ch) {
+    UINT scan = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
+    LPARAM down = 1 | static_cast<LPARAM>(scan) << 16;
+    LPARAM up = down | static_cast<LPARAM>(1) << 30 | static_cast<LPARAM>(1) << 31;
+    SendMessageW(g_state.editWindow, WM_KEYDOWN, virtualKey, down);
+    if (ch)
+        SendMessageW(g_state.editWindow, WM_CHAR, ch, down);
+    SendMessageW(g_state.editWindow, WM_KEYUP, virtualKey, up);
+    PumpMessages();
+}
+
+void TypeText(const std::wstring& text) {
+    for (wchar_t ch : text) {
+        SHORT key = VkKeyScanW(ch);
+        TypeKey(key == -1 ? 'A' : LOBYTE(key), ch);
+    }
+}
+
+std::wstring WindowText(HWND window) {
+    int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    int copied = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<size_t>(copied));
+    return text;
+}
+
+std::wstring EditText() {
+    return WindowText(g_state.editWindow);
+}
+
+void SetEditText(const std::wstring& text) {
+    SetWindowTextW(g_state.editWindow, text.c_str());
+    PumpMessages();
+}
+
+void GetEditSelection(DWORD* start, DWORD* end) {
+    SendMessageW(g_state.editWindow, EM_GETSEL, reinterpret_cast<WPARAM>(start), reinterpret_cast<LPARAM>(end));
+}
+
+std::wstring StatusPartText(int part) {
+    if (!g_state.statusBar)
+        return L"";
+    LRESULT info = SendMessageW(g_state.statusBar, SB_GETTEXTLENGTHW, part, 0);
+    std::wstring text(static_cast<size_t>(LOWORD(info)) + 1, L'\0');
+    SendMessageW(g_state.statusBar, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(LOWORD(info));
+    return text;
+}
+
+std::wstring ResourceText(UINT id) {
+    const wchar_t* text = nullptr;
+    // Length 0 asks for a read-only pointer to the resource itself.
+    int length = LoadStringW(GetModuleHandleW(nullptr), id, reinterpret_cast<wchar_t*>(&text), 0);
+    return length > 0 && text ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
+}
+
+HMENU PopupOf(UINT id) {
+    int count = GetMenuItemCount(g_state.mainMenu);
+    for (int i = 0; i < count; ++i) {
+        HMENU popup = GetSubMenu(g_state.mainMenu, i);
+        if (popup && GetMenuState(popup, id, MF_BYCOMMAND) != static_cast<UINT>(-1))
+            return popup;
+    }
+    return nullptr;
+}
+
+UINT MenuItemStateAfterPopup(UINT id) {
+    HMENU popup = PopupOf(id);
+    if (!popup)
+        return static_cast<UINT>(-1);
+    SendMessageW(g_state.mainWindow, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+    return GetMenuState(popup, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+}
+
+// ---- Modal dialogs ----
+
+DialogAnswerer::DialogAnswerer(std::vector<DialogStep> steps, DWORD stepTimeoutMs)
+    : steps_(std::move(steps)), stepTimeoutMs_(stepTimeoutMs), targetThread_(GetCurrentThreadId()) {
+    thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
+    if (!thread_)
+        failure_ = L"the helper thread could not start";
+}
+
+DialogAnswerer::~DialogAnswerer() {
+    Finish();
+}
+
+DWORD WINAPI DialogAnswerer::ThreadMain(void* self) {
+    static_cast<DialogAnswerer*>(self)->Run();
+    return 0;
+}
+
+void DialogAnswerer::Run() {
+    HWND lastActed = nullptr;
+    for (const DialogStep& step : steps_) {
+        DWORD started = GetTickCount();
+        HWND dialog = nullptr;
+        while (!stop_ && !dialog && GetTickCount() - started < stepTimeoutMs_) {
+            dialog = FindDialog(targetThread_, 0, &step.caption);
+            if (!dialog)
+                Sleep(10);
+        }
+        if (!dialog) {
+            if (failure_.empty())
+                failure_ = L"waited " + std::to_wstring(stepTimeoutMs_) + L" ms for a dialog captioned '" +
+                           step.caption + L"'" + (stop_ ? L" (the call returned first)" : L"");
+            break;
+        }
+        seen_.push_back({StoredText(dialog), MessageBoxText(dialog), true});
+        if (step.act)
+            step.act(dialog);
+        lastActed = dialog;
+    }
+    // Sweep: close whatever else appears, so that a wrong dialog cannot hang the test. The dialog the last
+    // step answered gets the step bound to go away by itself.
+    DWORD sweepStarted = GetTickCount();
+    while (!stop_) {
+        bool graceOver = GetTickCount() - sweepStarted >= stepTimeoutMs_;
+        HWND dialog = FindDialog(targetThread_, 0, nullptr, graceOver ? nullptr : lastActed);
+        if (dialog) {
+            seen_.push_back({StoredText(dialog), MessageBoxText(dialog), false});
+            if (failure_.empty())
+                failure_ = L"an unexpected dialog appeared: '" + seen_.back().caption + L"' " + seen_.back().text;
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+            if (dialog == lastActed)
+                lastActed = nullptr;
+            // Give the posted close a moment before looking at the same window again.
+            for (int i = 0; i < 50 && !stop_ && IsWindow(dialog) && IsWindowVisible(dialog); ++i)
+                Sleep(10);
+        } else {
+            Sleep(10);
+        }
+    }
+}
+
+std::wstring DialogAnswerer::Finish() {
+    if (finished_)
+        return failure_;
+    finished_ = true;
+    if (thread_) {
+        InterlockedExchange(&stop_, 1);
+        // Keep serving sent messages while waiting: the helper may be sending to a window of this thread.
+        DWORD started = GetTickCount();
+        while (GetTickCount() - started < 20000) {
+            DWORD result = MsgWaitForMultipleObjects(1, &thread_, FALSE, 100, QS_SENDMESSAGE);
+            if (result == WAIT_OBJECT_0)
+                break;
+            MSG message;
+            PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+        if (WaitForSingleObject(thread_, 0) != WAIT_OBJECT_0 && failure_.empty())
+            failure_ = L"the dialog helper thread did not stop";
+        CloseHandle(thread_);
+        thread_ = nullptr;
+    }
+    return failure_;
+}
+
+void PressButton(HWND dialog, int id) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void SetItemText(HWND dialog, int id, const std::wstring& text) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+                        kSendTimeoutMs, &result);
+}
+
+std::wstring ItemText(HWND dialog, int id) {
+    wchar_t text[1024] = {};
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(GetDlgItem(dialog, id), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                        kSendTimeoutMs, &result);
+    return text;
+}
+
+namespace {
+struct StaticSearch {
+    bool wantIcon;
+    HWND found;
+};
+
+BOOL CALLBACK FindStatic(HWND child, LPARAM context) {
+    auto* search = reinterpret_cast<StaticSearch*>(context);
+    if (ClassOf(child) != L"Static")
+        return TRUE;
+    bool isIcon = (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+    if (isIcon != search->wantIcon)
+        return TRUE;
+    if (!search->wantIcon && StoredText(child).empty())
+        return TRUE;
+    search->found = child;
+    return FALSE;
+}
+} // namespace
+
+std::wstring MessageBoxText(HWND box) {
+    HWND text = GetDlgItem(box, 0xFFFF);
+    if (text)
+        return StoredText(text);
+    StaticSearch search{false, nullptr};
+    EnumChildWindows(box, FindStatic, reinterpret_cast<LPARAM>(&search));
+    return search.found ? StoredText(search.found) : L"";
+}
+
+HICON MessageBoxIcon(HWND box) {
+    StaticSearch search{true, nullptr};
+    EnumChildWindows(box, FindStatic, reinterpret_cast<LPARAM>(&search));
+    if (!search.found)
+        return nullptr;
+    DWORD_PTR icon = 0;
+    SendMessageTimeoutW(search.found, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &icon);
+    return reinterpret_cast<HICON>(icon);
+}
+
+// ---- Separate process ----
+
+EditorProcess::~EditorProcess() {
+    if (!process_)
+        return;
+    if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process_, 99);
+        WaitForSingleObject(process_, 10000);
+    }
+    CloseHandle(process_);
+}
+
+bool EditorProcess::Start(const std::wstring& arguments, const std::vector<std::wstring>& extraEnvironment,
+                          const std::wstring& program) {
+    std::wstring path = program.empty() ? EditorProgramPath() : program;
+    std::wstring commandLine = L"\"" + path + L"\"";
+    if (!arguments.empty())
+        commandLine += L" " + arguments;
+
+    std::wstring environment;
+    if (!extraEnvironment.empty()) {
+        wchar_t* current = GetEnvironmentStringsW();
+        for (const wchar_t* entry = current; entry && *entry; entry += wcslen(entry) + 1) {
+            std::wstring text = entry;
+            bool replaced = false;
+            for (const std::wstring& extra : extraEnvironment) {
+                std::wstring name = extra.substr(0, extra.find(L'=') + 1);
+                if (_wcsnicmp(text.c_str(), name.c_str(), name.size()) == 0)
+                    replaced = true;
+            }
+            if (!replaced)
+                environment += text + L'\0';
+        }
+        FreeEnvironmentStringsW(current);
+        for (const std::wstring& extra : extraEnvironment)
+            environment += extra + L'\0';
+        environment += L'\0';
+    }
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back(L'\0');
+    if (!CreateProcessW(path.c_str(), buffer.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                        environment.empty() ? nullptr : environment.data(), nullptr, &startup, &info))
+        return false;
+    CloseHandle(info.hThread);
+    process_ = info.hProcess;
+    id_ = info.dwProcessId;
+    return true;
+}
+
+namespace {
+struct MainWindowSearch {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK FindMainWindow(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<MainWindowSearch*>(context);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == search->process && ClassOf(window) == L"Penwick" && IsWindowVisible(window)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+} // namespace
+
+HWND EditorProcess::WaitForMainWindow(DWORD timeoutMs) {
+    DWORD started = GetTickCount();
+    do {
+        MainWindowSearch search{id_, nullptr};
+        EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return search.found;
+        if (WaitForSingleObject(process_, 20) != WAIT_TIMEOUT)
+            return nullptr;
+    } while (GetTickCount() - started < timeoutMs);
+    return nullptr;
+}
+
+HWND EditorProcess::WaitForDialog(const std::wstring& caption, DWORD timeoutMs) {
+    DWORD started = GetTickCount();
+    do {
+        HWND dialog = FindDialog(0, id_, &caption);
+        if (dialog)
+            return dialog;
+        if (WaitForSingleObject(process_, 20) != WAIT_TIMEOUT)
+            return nullptr;
+    } while (GetTickCount() - started < timeoutMs);
+    return nullptr;
+}
+
+bool EditorProcess::WaitForExit(DWORD* exitCode, DWORD timeoutMs) {
+    if (!process_ || WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0)
+        return false;
+    GetExitCodeProcess(process_, exitCode);
+    return true;
+}
+
+bool EditorProcess::WaitForCaption(HWND window, const std::wstring& caption, DWORD timeoutMs) {
+    DWORD started = GetTickCount();
+    do {
+        if (RemoteWindowText(window) == caption)
+            return true;
+        Sleep(20);
+    } while (GetTickCount() - started < timeoutMs);
+    return false;
+}
+
+std::wstring RemoteWindowText(HWND window) {
+    wchar_t text[1024] = {};
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, kSendTimeoutMs,
+                        &result);
+    return text;
+}
+
+std::wstring TestProgramPath() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return path;
+}
+
+std::wstring EditorProgramPath() {
+    std::wstring path = TestProgramPath();
+    path.resize(path.rfind(L'\\'));
+    path.resize(path.rfind(L'\\'));
+    return path + L"\\app\\inkwarden.exe";
+}
+
+std::wstring MakeTempFolder() {
+    wchar_t base[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, base);
+    static LONG counter;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::wstring folder = std::wstring(base) + L"inkwarden-gui-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(InterlockedIncrement(&counter));
+        if (CreateDirectoryW(folder.c_str(), nullptr))
+            return folder;
+    }
+    return L"";
+}
+
+void RemoveTree(const std::wstring& folder) {
+    if (folder.empty())
+        return;
+    // SHFileOperation wants a double-NUL-terminated list.
+    std::wstring from = folder + L'\0';
+    SHFILEOPSTRUCTW operation{};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    operation.fFlags = FOF_NO_UI;
+    SHFileOperationW(&operation);
+}

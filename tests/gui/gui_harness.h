@@ -1,0 +1,150 @@
+#pragma once
+// Harness of the window-side tests (inkwarden_gui_tests, run under Wine on a virtual display).
+//
+// Adding tests: put a file NAME_test.cpp under tests/gui/ and list it in tests/gui/CMakeLists.txt (the
+// block "Test files"), or, from your own folder, target_sources(inkwarden_gui_tests PRIVATE ...) in a
+// tests/gui/NAME.cmake, which tests/gui/CMakeLists.txt includes on its own.
+//
+// In-process tests: derive from MainWindowTest (TEST_F). SetUp clears g_state, loads the settings from an
+// empty registry (HKEY_CURRENT_USER is redirected to a scratch key, emptied before every test), creates the
+// real main window (hidden); TearDown destroys it, drains the message queue (including its WM_QUIT),
+// frees the batch lists and ends any window the test left behind (reported as a failure). Override
+// PrepareState() to change settings before the window is created (e.g. g_state.wordWrap = 1).
+//
+// Modal dialogs: a modal call blocks the test's thread, so answer it from a DialogAnswerer made before the
+// call. Each DialogStep waits (bounded) for an enabled, visible dialog of the test thread with the given
+// caption and runs its action on the helper thread. Actions post button presses (PressButton), never send
+// them: a sent press would wait for the next modal box and deadlock. After the call, Finish() says what
+// went wrong ("" when every step ran and no other dialog appeared); dialogs that no step expects are
+// recorded and closed so that nothing hangs.
+//
+//     DialogAnswerer answerer({{L"Goto line", [](HWND d) { SetItemText(d, IDC_GOTO_LINE, L"3");
+//                                                          PressButton(d, IDOK); }}});
+//     SendCommand(IDM_GOTO);
+//     EXPECT_EQ(answerer.Finish(), L"");
+//
+// Separate process: EditorProcess starts inkwarden.exe (found at ..\app\inkwarden.exe from this program)
+// and drives it from outside with bounded waits; it is terminated if a test leaves it running.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// ---- In-process main window ----
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual void PrepareState() {}
+};
+
+// Clears HKEY_CURRENT_USER as the test program sees it (the scratch key).
+void ClearTestRegistry();
+
+// Handles every message waiting in the test thread's queue (bounded); WM_QUIT is taken off and ignored.
+void PumpMessages();
+// Sends WM_COMMAND with the id, as a menu choice does, then pumps.
+void SendCommand(UINT id);
+// Types one key into the edit control as the keyboard does: WM_KEYDOWN, WM_CHAR (when ch is not 0), WM_KEYUP.
+void TypeKey(UINT virtualKey, wchar_t ch = 0);
+void TypeText(const std::wstring& text);
+
+std::wstring WindowText(HWND window);
+std::wstring EditText();
+void SetEditText(const std::wstring& text);
+void GetEditSelection(DWORD* start, DWORD* end);
+std::wstring StatusPartText(int part);
+std::wstring ResourceText(UINT id);
+// The state bits (MF_GRAYED, MF_CHECKED) of a main-menu item, after WM_INITMENUPOPUP for its popup.
+UINT MenuItemStateAfterPopup(UINT id);
+// The popup of the main menu that holds the command.
+HMENU PopupOf(UINT id);
+
+// ---- Modal dialogs ----
+
+struct SeenDialog {
+    std::wstring caption;
+    std::wstring text; // a message box's text, empty for other dialogs
+    bool expected;     // met by a step (false: closed by the sweeper)
+};
+
+struct DialogStep {
+    std::wstring caption; // the dialog's caption; empty: any dialog
+    std::function<void(HWND dialog)> act;
+};
+
+class DialogAnswerer {
+public:
+    explicit DialogAnswerer(std::vector<DialogStep> steps, DWORD stepTimeoutMs = 10000);
+    ~DialogAnswerer();
+    DialogAnswerer(const DialogAnswerer&) = delete;
+    DialogAnswerer& operator=(const DialogAnswerer&) = delete;
+
+    // Stops the helper thread and returns "" when every step ran and no other dialog appeared, else what
+    // it waited for or met.
+    std::wstring Finish();
+    // Every dialog met so far, in order (read after Finish).
+    const std::vector<SeenDialog>& Seen() const { return seen_; }
+
+private:
+    static DWORD WINAPI ThreadMain(void* self);
+    void Run();
+
+    std::vector<DialogStep> steps_;
+    DWORD stepTimeoutMs_;
+    DWORD targetThread_;
+    HANDLE thread_ = nullptr;
+    volatile LONG stop_ = 0;
+    bool finished_ = false;
+    std::vector<SeenDialog> seen_;
+    std::wstring failure_;
+};
+
+// Posts a button press (WM_COMMAND id, BN_CLICKED) to a dialog.
+void PressButton(HWND dialog, int id);
+// Sets and reads a dialog item's text from any thread (bounded sends).
+void SetItemText(HWND dialog, int id, const std::wstring& text);
+std::wstring ItemText(HWND dialog, int id);
+// A message box's text (its static control) and the icon shown in it, or null.
+std::wstring MessageBoxText(HWND box);
+HICON MessageBoxIcon(HWND box);
+
+// ---- Separate process ----
+
+class EditorProcess {
+public:
+    EditorProcess() = default;
+    ~EditorProcess();
+    EditorProcess(const EditorProcess&) = delete;
+    EditorProcess& operator=(const EditorProcess&) = delete;
+
+    // Starts inkwarden.exe with the arguments; extraEnvironment holds "NAME=value" entries added to ours.
+    bool Start(const std::wstring& arguments, const std::vector<std::wstring>& extraEnvironment = {},
+               const std::wstring& program = L"");
+    // The visible "Penwick" window of the process, or null after the bound.
+    HWND WaitForMainWindow(DWORD timeoutMs = 20000);
+    // An enabled, visible dialog of the process with this caption (empty: any), or null after the bound.
+    HWND WaitForDialog(const std::wstring& caption, DWORD timeoutMs = 20000);
+    // Waits for the process to end; false after the bound.
+    bool WaitForExit(DWORD* exitCode, DWORD timeoutMs = 20000);
+    // Waits until the main window's caption equals the text; false after the bound.
+    bool WaitForCaption(HWND window, const std::wstring& caption, DWORD timeoutMs = 20000);
+    DWORD Id() const { return id_; }
+
+private:
+    HANDLE process_ = nullptr;
+    DWORD id_ = 0;
+};
+
+// The text of a window of another process (WM_GETTEXT, bounded).
+std::wstring RemoteWindowText(HWND window);
+// Full path of inkwarden.exe as built beside this program, and of this program.
+std::wstring EditorProgramPath();
+std::wstring TestProgramPath();
+// A fresh empty folder under the temporary folder, removed with RemoveTree.
+std::wstring MakeTempFolder();
+void RemoveTree(const std::wstring& folder);

@@ -1,0 +1,355 @@
+// The main window, its caption, status bar, layout and menu states, driven in-process with real messages.
+#include "gui_harness.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "app/edit_control.h"
+#include "app/editor_state.h"
+#include "app/main_window.h"
+#include "resources/resource.h"
+
+namespace {
+
+using ShellWindowTest = MainWindowTest;
+
+bool Grayed(UINT state) {
+    return (state & MF_GRAYED) != 0;
+}
+
+TEST_F(ShellWindowTest, StartsAsUntitledDocument) {
+    EXPECT_EQ(WindowText(g_state.mainWindow), L"Untitled - Inkwarden");
+    EXPECT_TRUE(IsWindow(g_state.editWindow));
+    EXPECT_TRUE(IsWindow(g_state.statusBar));
+    EXPECT_EQ(EditText(), L"");
+    wchar_t className[16] = {};
+    GetClassNameW(g_state.mainWindow, className, 16);
+    EXPECT_STREQ(className, L"Penwick");
+    EXPECT_EQ(g_state.mainMenu, GetMenu(g_state.mainWindow));
+    EXPECT_EQ(GetWindowLongPtrW(g_state.editWindow, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(EditControlProc));
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(g_state.editWindow, WM_GETFONT, 0, 0)), g_state.editFont);
+}
+
+TEST_F(ShellWindowTest, FirstTypedKeyPutsAsteriskInCaption) {
+    TypeKey('A', L'a');
+    EXPECT_EQ(EditText(), L"a");
+    EXPECT_EQ(WindowText(g_state.mainWindow), L"*Untitled - Inkwarden");
+    EXPECT_EQ(g_state.titleModified, 1);
+}
+
+TEST_F(ShellWindowTest, ArrowKeysNeverChangeCaption) {
+    // Mark the text modified behind the caption's back: only a non-arrow key may bring the marker in.
+    SetEditText(L"abc\r\ndef");
+    SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
+    for (UINT key : {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN}) {
+        TypeKey(key);
+        EXPECT_EQ(WindowText(g_state.mainWindow), L"Untitled - Inkwarden") << "after arrow key " << key;
+    }
+    TypeKey(VK_SHIFT);
+    EXPECT_EQ(WindowText(g_state.mainWindow), L"*Untitled - Inkwarden");
+}
+
+TEST_F(ShellWindowTest, ForcedTitleDropsMarkerAndUsesFileTitle) {
+    TypeKey('A', L'a');
+    ASSERT_EQ(WindowText(g_state.mainWindow), L"*Untitled - Inkwarden");
+    wcscpy(g_state.fileTitle, L"notes.txt");
+    UpdateWindowTitle(true);
+    EXPECT_EQ(WindowText(g_state.mainWindow), L"notes.txt - Inkwarden");
+    EXPECT_EQ(g_state.titleModified, 0);
+}
+
+TEST_F(ShellWindowTest, LongFileTitleCutsCaptionAt254Units) {
+    std::wstring title(300, L'x');
+    wcscpy(g_state.fileTitle, title.substr(0, 259).c_str());
+    UpdateWindowTitle(true);
+    std::wstring caption = WindowText(g_state.mainWindow);
+    EXPECT_EQ(caption.size(), 254u);
+    EXPECT_EQ(caption, std::wstring(254, L'x'));
+}
+
+struct EdgeCase {
+    int width;
+    int edge0, edge1;
+};
+
+TEST_F(ShellWindowTest, StatusPartEdgesFollowWidth) {
+    const EdgeCase cases[] = {{300, 120, 240}, {1000, 760, 880}, {0, 120, 240}, {360, 120, 240}, {500, 260, 380}};
+    for (const EdgeCase& c : cases) {
+        int edges[3] = {};
+        ComputeStatusBarEdges(c.width, edges);
+        EXPECT_EQ(edges[0], c.edge0) << "width " << c.width;
+        EXPECT_EQ(edges[1], c.edge1) << "width " << c.width;
+        EXPECT_EQ(edges[2], -1) << "width " << c.width;
+    }
+}
+
+TEST_F(ShellWindowTest, StatusBarPartsSetForRealClientWidths) {
+    RECT window{}, client{};
+    GetWindowRect(g_state.mainWindow, &window);
+    GetClientRect(g_state.mainWindow, &client);
+    int frame = (window.right - window.left) - client.right;
+    for (const EdgeCase& c : {EdgeCase{300, 120, 240}, EdgeCase{1000, 760, 880}}) {
+        SetWindowPos(g_state.mainWindow, nullptr, 0, 0, c.width + frame, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+        PumpMessages();
+        RECT bar{};
+        GetClientRect(g_state.statusBar, &bar);
+        ASSERT_EQ(bar.right, c.width) << "status bar client width";
+        int edges[3] = {};
+        ASSERT_EQ(SendMessageW(g_state.statusBar, SB_GETPARTS, 3, reinterpret_cast<LPARAM>(edges)), 3);
+        EXPECT_EQ(edges[0], c.edge0) << "width " << c.width;
+        EXPECT_EQ(edges[1], c.edge1) << "width " << c.width;
+        EXPECT_EQ(edges[2], -1) << "width " << c.width;
+    }
+}
+
+TEST_F(ShellWindowTest, StatusBarShowsLineEndingAndEncodingNames) {
+    EXPECT_EQ(StatusPartText(0), L"Line 1, column 1");
+    EXPECT_EQ(StatusPartText(1), L"Windows (CR + LF)");
+    EXPECT_EQ(StatusPartText(2), L"UTF-8");
+    g_state.fileEncoding = -1;
+    g_state.lineEnding = Lf;
+    UpdateStatusBar();
+    EXPECT_EQ(StatusPartText(1), L"Unix (LF)");
+    EXPECT_EQ(StatusPartText(2), L"");
+}
+
+struct CaretCase {
+    DWORD start, end;
+    const wchar_t* shown;
+};
+
+TEST_F(ShellWindowTest, CaretPositionShownAfterArrowKey) {
+    // "abcdef" CR LF "xyz123": the second line starts at offset 8.
+    SetEditText(L"abcdef\r\nxyz123");
+    const CaretCase cases[] = {
+        {0, 0, L"Line 1, column 1"},
+        {11, 11, L"Line 2, column 4"}, // after the third character of the second line
+        {11, 2, L"Line 1, column 3"},  // made backwards: the start is shown, not the caret
+        {14, 14, L"Line 2, column 7"},
+    };
+    for (const CaretCase& c : cases) {
+        SendMessageW(g_state.editWindow, EM_SETSEL, c.start, c.end);
+        SendMessageW(g_state.editWindow, WM_KEYUP, VK_RIGHT, 0xC0000001);
+        EXPECT_EQ(StatusPartText(0), c.shown) << "selection " << c.start << ", " << c.end;
+    }
+}
+
+TEST_F(ShellWindowTest, MouseButtonUpShowsCaretPosition) {
+    SetEditText(L"one\r\ntwo");
+    SendMessageW(g_state.editWindow, EM_SETSEL, 7, 7);
+    ASSERT_EQ(StatusPartText(0), L"Line 1, column 1");
+    SendMessageW(g_state.editWindow, WM_LBUTTONUP, 0, 0);
+    // The control handles the release after our update: the caret stays where EM_SETSEL put it.
+    EXPECT_EQ(StatusPartText(0), L"Line 2, column 3");
+}
+
+struct EditMenuCase {
+    const wchar_t* text;
+    DWORD start, end;
+    bool cutCopyDeleteGrayed;
+    bool selectAllGrayed;
+};
+
+TEST_F(ShellWindowTest, EditMenuGraysBySelectionAndText) {
+    const EditMenuCase cases[] = {
+        {L"hello", 2, 2, true, false},
+        {L"hello", 1, 4, false, false},
+        {L"", 0, 0, true, true},
+    };
+    for (const EditMenuCase& c : cases) {
+        SetEditText(c.text);
+        SendMessageW(g_state.editWindow, EM_SETSEL, c.start, c.end);
+        for (UINT id : {IDM_CUT, IDM_COPY, IDM_DELETE})
+            EXPECT_EQ(Grayed(MenuItemStateAfterPopup(id)), c.cutCopyDeleteGrayed)
+                << "item " << id << " with text '" << testing::PrintToString(std::wstring(c.text)) << "'";
+        EXPECT_EQ(Grayed(MenuItemStateAfterPopup(IDM_SELECTALL)), c.selectAllGrayed) << "Select All";
+    }
+}
+
+TEST_F(ShellWindowTest, UndoGrayedUntilSomethingCanBeUndone) {
+    EXPECT_TRUE(Grayed(MenuItemStateAfterPopup(IDM_UNDO)));
+    TypeKey('A', L'a');
+    EXPECT_FALSE(Grayed(MenuItemStateAfterPopup(IDM_UNDO)));
+}
+
+TEST_F(ShellWindowTest, PasteGrayedWithoutTextOnClipboard) {
+    ASSERT_TRUE(OpenClipboard(g_state.mainWindow));
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_TRUE(Grayed(MenuItemStateAfterPopup(IDM_PASTE)));
+
+    SetEditText(L"clip");
+    SendCommand(IDM_SELECTALL);
+    SendCommand(IDM_COPY);
+    EXPECT_FALSE(Grayed(MenuItemStateAfterPopup(IDM_PASTE)));
+}
+
+TEST_F(ShellWindowTest, CheckMarksFollowWordWrapAndStatusBar) {
+    EXPECT_EQ(MenuItemStateAfterPopup(IDM_WORDWRAP) & MF_CHECKED, 0u);
+    EXPECT_EQ(MenuItemStateAfterPopup(IDM_STATUSBAR) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    SendCommand(IDM_WORDWRAP);
+    SendCommand(IDM_STATUSBAR);
+    EXPECT_EQ(MenuItemStateAfterPopup(IDM_WORDWRAP) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(MenuItemStateAfterPopup(IDM_STATUSBAR) & MF_CHECKED, 0u);
+}
+
+TEST_F(ShellWindowTest, TypingEnablesFindItemsAndDeletingGraysThem) {
+    SetEditText(L"");
+    UpdateFindMenuItems();
+    EXPECT_TRUE(Grayed(GetMenuState(g_state.mainMenu, IDM_FIND, MF_BYCOMMAND)));
+    TypeKey('A', L'a');
+    EXPECT_FALSE(Grayed(GetMenuState(g_state.mainMenu, IDM_FIND, MF_BYCOMMAND)));
+    EXPECT_FALSE(Grayed(GetMenuState(g_state.mainMenu, IDM_FINDNEXT, MF_BYCOMMAND)));
+    TypeKey(VK_BACK, L'\b');
+    EXPECT_EQ(EditText(), L"");
+    EXPECT_TRUE(Grayed(GetMenuState(g_state.mainMenu, IDM_FIND, MF_BYCOMMAND)));
+    EXPECT_TRUE(Grayed(GetMenuState(g_state.mainMenu, IDM_FINDNEXT, MF_BYCOMMAND)));
+}
+
+struct WrapCase {
+    const wchar_t* text;
+};
+
+TEST_F(ShellWindowTest, WordWrapKeepsTextAndModifiedFlagAndGraysGoTo) {
+    for (const wchar_t* text : {L"first line\r\nsecond line", L""}) {
+        SetEditText(text);
+        SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
+        SendMessageW(g_state.editWindow, EM_SETSEL, 3, 3);
+
+        SendCommand(IDM_WORDWRAP);
+        EXPECT_EQ(g_state.wordWrap, 1);
+        EXPECT_EQ(EditText(), text);
+        EXPECT_NE(SendMessageW(g_state.editWindow, EM_GETMODIFY, 0, 0), 0) << "text '" << text << "'";
+        EXPECT_EQ(GetWindowLongW(g_state.editWindow, GWL_STYLE) & (WS_HSCROLL | ES_AUTOHSCROLL), 0);
+        EXPECT_TRUE(Grayed(GetMenuState(g_state.mainMenu, IDM_GOTO, MF_BYCOMMAND)));
+        DWORD start = 99, end = 99;
+        GetEditSelection(&start, &end);
+        EXPECT_EQ(start, 0u);
+        EXPECT_EQ(end, 0u);
+        EXPECT_EQ(GetWindowLongPtrW(g_state.editWindow, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(EditControlProc));
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(g_state.editWindow, WM_GETFONT, 0, 0)), g_state.editFont);
+
+        SendCommand(IDM_WORDWRAP);
+        EXPECT_EQ(g_state.wordWrap, 0);
+        EXPECT_EQ(EditText(), text);
+        EXPECT_EQ(GetWindowLongW(g_state.editWindow, GWL_STYLE) & (WS_HSCROLL | ES_AUTOHSCROLL),
+                  WS_HSCROLL | ES_AUTOHSCROLL);
+        EXPECT_FALSE(Grayed(GetMenuState(g_state.mainMenu, IDM_GOTO, MF_BYCOMMAND)));
+    }
+}
+
+TEST_F(ShellWindowTest, EditControlFillsClientAboveStatusBar) {
+    RECT client{}, edit{}, bar{};
+    GetClientRect(g_state.mainWindow, &client);
+    GetWindowRect(g_state.editWindow, &edit);
+    GetWindowRect(g_state.statusBar, &bar);
+    int barHeight = bar.bottom - bar.top;
+    ASSERT_GT(barHeight, 0);
+    EXPECT_EQ(edit.right - edit.left, client.right);
+    EXPECT_EQ(edit.bottom - edit.top, client.bottom - barHeight);
+}
+
+TEST_F(ShellWindowTest, HidingStatusBarGivesHeightBackAndShowingReusesIt) {
+    RECT client{}, edit{};
+    GetClientRect(g_state.mainWindow, &client);
+    HWND bar = g_state.statusBar;
+
+    SendCommand(IDM_STATUSBAR);
+    EXPECT_FALSE(IsWindowVisible(bar));
+    GetWindowRect(g_state.editWindow, &edit);
+    EXPECT_EQ(edit.bottom - edit.top, client.bottom);
+
+    SendCommand(IDM_STATUSBAR);
+    EXPECT_EQ(g_state.statusBar, bar);
+    EXPECT_TRUE(IsWindowVisible(bar) || !IsWindowVisible(g_state.mainWindow));
+    EXPECT_NE(GetWindowLongW(bar, GWL_STYLE) & WS_VISIBLE, 0);
+    GetWindowRect(g_state.editWindow, &edit);
+    EXPECT_LT(edit.bottom - edit.top, client.bottom);
+}
+
+TEST_F(ShellWindowTest, CommandsOutsideTableDoNothing) {
+    SetEditText(L"keep");
+    for (UINT id : {0u, 1u, 263u, 280u, 999u, 0xFFFFu})
+        EXPECT_FALSE(DispatchCommand(id)) << "id " << id;
+    SendMessageW(g_state.mainWindow, WM_COMMAND, MAKEWPARAM(0, EN_CHANGE),
+                 reinterpret_cast<LPARAM>(g_state.editWindow));
+    EXPECT_EQ(EditText(), L"keep");
+    EXPECT_TRUE(IsWindow(g_state.mainWindow));
+}
+
+TEST_F(ShellWindowTest, EraseBackgroundAnswersOne) {
+    HDC dc = GetDC(g_state.mainWindow);
+    EXPECT_EQ(SendMessageW(g_state.mainWindow, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 1);
+    ReleaseDC(g_state.mainWindow, dc);
+}
+
+TEST_F(ShellWindowTest, ExitClosesWindowAndPostsQuit) {
+    HWND window = g_state.mainWindow;
+    SendMessageW(window, WM_COMMAND, IDM_EXIT, 0);
+    MSG message;
+    bool quit = false;
+    for (int i = 0; i < 1000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
+        if (message.message == WM_QUIT) {
+            quit = true;
+            EXPECT_EQ(message.wParam, 0u);
+            break;
+        }
+        DispatchMessageW(&message);
+    }
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(quit) << "waited for WM_QUIT after Exit";
+}
+
+class WrappedStartTest : public MainWindowTest {
+protected:
+    void PrepareState() override { g_state.wordWrap = 1; }
+};
+
+TEST_F(WrappedStartTest, GoToGrayedWhenStartedWithWordWrap) {
+    EXPECT_TRUE(Grayed(GetMenuState(g_state.mainMenu, IDM_GOTO, MF_BYCOMMAND)));
+    EXPECT_EQ(GetWindowLongW(g_state.editWindow, GWL_STYLE) & WS_HSCROLL, 0);
+}
+
+class NoStatusBarStartTest : public MainWindowTest {
+protected:
+    void PrepareState() override { g_state.showStatusBar = 0; }
+};
+
+TEST_F(NoStatusBarStartTest, StatusBarMadeOnFirstToggle) {
+    EXPECT_EQ(g_state.statusBar, nullptr);
+    EXPECT_STREQ(g_state.statusText, L"");
+    ShowCaretPositionInStatusBar(); // goes nowhere
+    SendCommand(IDM_STATUSBAR);
+    ASSERT_NE(g_state.statusBar, nullptr);
+    EXPECT_STREQ(g_state.statusText, L"Line %d, column %d");
+    EXPECT_EQ(StatusPartText(0), L"Line 1, column 1");
+}
+
+TEST(WaitCursor, NestedWaitsRestoreOnlyAtOutermostEnd) {
+    HCURSOR before = LoadCursorW(nullptr, IDC_CROSS);
+    HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+    SetCursor(before);
+    waitCursorDepth = 0;
+    SetWaitCursor(true);
+    EXPECT_EQ(GetCursor(), wait);
+    SetWaitCursor(true);
+    EXPECT_EQ(GetCursor(), wait);
+    SetWaitCursor(false);
+    EXPECT_EQ(GetCursor(), wait) << "the inner end must keep the wait cursor";
+    EXPECT_EQ(waitCursorDepth, 1);
+    SetWaitCursor(false);
+    EXPECT_EQ(GetCursor(), before);
+    EXPECT_EQ(waitCursorDepth, 0);
+}
+
+TEST(WaitCursor, UnpairedEndLeavesDepthAtZero) {
+    waitCursorDepth = 0;
+    HCURSOR before = LoadCursorW(nullptr, IDC_CROSS);
+    SetCursor(before);
+    SetWaitCursor(false);
+    EXPECT_EQ(waitCursorDepth, 0);
+    EXPECT_EQ(GetCursor(), before);
+}
+
+} // namespace
