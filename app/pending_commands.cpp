@@ -4,21 +4,9 @@
 
 #include "app/editor_state.h"
 #include "batch/batch_dialogs.h"
-#include "document/file_commands.h"
-#include "document/file_dialogs.h"
 #include "print/print_commands.h"
 #include "search/find_dialogs.h"
 #include "search/find_replace_win32.h"
-
-void NewCommand() {
-    if (g_state.editWindow)
-        SetWindowTextW(g_state.editWindow, L"");
-}
-void SaveCommand() {}
-bool CloseDocument() { return true; }
-bool OpenDocument(const wchar_t*) { return false; }
-void OpenCommand() {}
-bool SaveAsCommand() { return false; }
 
 UINT GetFindReplaceMessage() {
     static UINT id;

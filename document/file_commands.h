@@ -1,8 +1,25 @@
 #pragma once
 // The document life cycle of the one window: new, open by path, save, the save question.
 #include <windows.h>
+#include <shellapi.h>
 
 void NewCommand();
 void SaveCommand();
-bool CloseDocument();                  // false: the user cancelled, or saving failed
-bool OpenDocument(const wchar_t* path); // asks to save a modified document first
+bool CloseDocument();                   // false: the user cancelled, or saving failed
+bool OpenDocument(const wchar_t* path); // asks to save a modified document first; false when nothing was opened
+
+// Stores the path (empty: untitled), derives fileTitle and adds a non-empty path to the recent documents.
+void SetFilePath(const wchar_t* path);
+// Status-bar parts 1 and 2: the names of lineEnding and fileEncoding.
+void ShowLineEndingInStatusBar();
+void ShowEncodingInStatusBar();
+// Reads the file at path into the edit control (creating a missing file), with the ".LOG" diary line.
+void LoadFile(const wchar_t* path);
+// Writes the edit text to filePath in fileEncoding and lineEnding; the failure is shown. Leaves the caption.
+bool SaveToFile();
+
+// A path of MAX_PATH units or more cannot be kept whole in filePath: shows the system's message for
+// ERROR_FILENAME_EXCED_RANGE and returns true. A null path counts as too long.
+bool RefuseLongPath(const wchar_t* path);
+// WM_DROPFILES: opens the first dropped file and releases the drop; a name too long to keep is refused.
+void OpenDroppedFile(HDROP drop);

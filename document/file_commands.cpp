@@ -1,0 +1,210 @@
+#include "document/file_commands.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shlobj.h>
+
+#include <cwchar>
+
+#include "app/edit_control.h"
+#include "app/editing_commands.h"
+#include "app/editor_state.h"
+#include "app/handles.h"
+#include "app/messages.h"
+#include "app/strings.h"
+#include "document/file_dialogs.h"
+#include "document/safe_save_win32.h"
+#include "document/text_file_win32.h"
+#include "resources/resource.h"
+
+namespace {
+
+constexpr int kNameCapacity = 128;
+
+// Pairs SetWaitCursor(true) with its end on every path out of a scope.
+struct WaitCursorScope {
+    WaitCursorScope() { SetWaitCursor(true); }
+    ~WaitCursorScope() { SetWaitCursor(false); }
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+};
+
+void SetStatusPart(int part, const wchar_t* text) {
+    if (g_state.statusBar)
+        SendMessageW(g_state.statusBar, SB_SETTEXTW, part, reinterpret_cast<LPARAM>(text));
+}
+
+} // namespace
+
+bool RefuseLongPath(const wchar_t* path) {
+    if (path && wcsnlen(path, MAX_PATH) < MAX_PATH)
+        return false;
+    // Cutting the path would name another file: refuse it with the system's own words.
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    ShowLastError();
+    return true;
+}
+
+void SetFilePath(const wchar_t* path) {
+    CopyBounded(g_state.filePath, MAX_PATH, path ? path : L"");
+    g_state.fileTitle[0] = 0;
+    if (GetFileTitleW(g_state.filePath, g_state.fileTitle, MAX_PATH) != 0)
+        g_state.fileTitle[0] = 0;
+    if (g_state.filePath[0])
+        SHAddToRecentDocs(SHARD_PATHW, g_state.filePath);
+}
+
+void ShowLineEndingInStatusBar() {
+    wchar_t name[kNameCapacity] = {};
+    if (g_state.lineEnding >= 0 && g_state.lineEnding < kLineEndingCount)
+        LoadResourceString(IDS_LINE_ENDING_FIRST + g_state.lineEnding, name, kNameCapacity);
+    SetStatusPart(1, name);
+}
+
+void ShowEncodingInStatusBar() {
+    wchar_t name[kNameCapacity] = {};
+    if (g_state.fileEncoding >= 0 && g_state.fileEncoding < kEncodingCount)
+        LoadResourceString(IDS_ENCODING_FIRST + g_state.fileEncoding, name, kNameCapacity);
+    SetStatusPart(2, name);
+}
+
+void LoadFile(const wchar_t* path) {
+    if (RefuseLongPath(path))
+        return;
+    WaitCursorScope wait;
+    HWND edit = g_state.editWindow;
+    SetWindowTextW(edit, L"");
+
+    KernelHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        ShowLastError();
+        return;
+    }
+
+    HLOCAL oldBlock = reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0));
+    HLOCAL text = ReadTextFile(file.get(), &g_state.fileEncoding, &g_state.lineEnding);
+    if (!text) {
+        ShowLastError();
+        return;
+    }
+    SendMessageW(edit, EM_SETHANDLE, reinterpret_cast<WPARAM>(text), 0);
+    if (oldBlock && oldBlock != text)
+        LocalFree(oldBlock);
+    SetFocus(edit);
+
+    // A diary: a file that starts with ".LOG" gets the time and date on a new line at every opening.
+    wchar_t start[5] = {};
+    int read = GetWindowTextW(edit, start, 5);
+    if (read > 0 && wcscmp(start, L".LOG") == 0) {
+        int length = GetWindowTextLengthW(edit);
+        SendMessageW(edit, EM_SETSEL, length, -1);
+        SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\r\n"));
+        InsertTimeDate();
+        SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\r\n"));
+    }
+
+    SetFilePath(path);
+    UpdateWindowTitle(true);
+    UpdateFindMenuItems();
+    ShowCaretPositionInStatusBar();
+    ShowLineEndingInStatusBar();
+    ShowEncodingInStatusBar();
+}
+
+bool SaveToFile() {
+    WaitCursorScope wait;
+    HWND edit = g_state.editWindow;
+    if (RefuseLongPath(g_state.filePath))
+        return false;
+    int length = GetWindowTextLengthW(edit);
+    bool saved;
+    if (length <= 0) {
+        saved = SaveTextFileSafely(g_state.filePath, L"", 0, g_state.fileEncoding, g_state.lineEnding);
+    } else {
+        LocalLockGuard lock(reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0)));
+        if (!lock) {
+            ShowLastError();
+            return false;
+        }
+        saved = SaveTextFileSafely(g_state.filePath, static_cast<const wchar_t*>(lock.get()),
+                                   static_cast<uint32_t>(length), g_state.fileEncoding, g_state.lineEnding);
+    }
+    if (!saved) {
+        ShowLastError();
+        return false;
+    }
+    SendMessageW(edit, EM_SETMODIFY, FALSE, 0);
+    // A copy: SetFilePath reads from the buffer it writes.
+    wchar_t path[MAX_PATH];
+    CopyBounded(path, MAX_PATH, g_state.filePath);
+    SetFilePath(path);
+    return true;
+}
+
+void SaveCommand() {
+    if (!g_state.filePath[0]) {
+        SaveAsCommand();
+        return;
+    }
+    if (SaveToFile())
+        UpdateWindowTitle(true);
+}
+
+bool CloseDocument() {
+    if (SendMessageW(g_state.editWindow, EM_GETMODIFY, 0, 0)) {
+        switch (AskSaveChanges()) {
+        case IDYES:
+            if (g_state.filePath[0]) {
+                if (!SaveToFile())
+                    return false;
+                UpdateWindowTitle(true);
+            } else if (!SaveAsCommand()) {
+                return false;
+            }
+            break;
+        case IDNO: break;
+        default: return false;
+        }
+    }
+    SetFilePath(L"");
+    UpdateWindowTitle(true);
+    return true;
+}
+
+bool OpenDocument(const wchar_t* path) {
+    if (RefuseLongPath(path))
+        return false;
+    if (!CloseDocument())
+        return false;
+    LoadFile(path);
+    return true;
+}
+
+void NewCommand() {
+    if (!CloseDocument())
+        return;
+    WaitCursorScope wait;
+    SetWindowTextW(g_state.editWindow, L"");
+    SendMessageW(g_state.editWindow, EM_EMPTYUNDOBUFFER, 0, 0);
+    g_state.lineEnding = CrLf;
+    g_state.fileEncoding = Utf8;
+    UpdateFindMenuItems();
+    ShowCaretPositionInStatusBar();
+    ShowLineEndingInStatusBar();
+    ShowEncodingInStatusBar();
+}
+
+void OpenDroppedFile(HDROP drop) {
+    wchar_t path[MAX_PATH] = {};
+    // DragQueryFileW cuts a long name silently: ask for its length first.
+    UINT needed = DragQueryFileW(drop, 0, nullptr, 0);
+    UINT length = needed < MAX_PATH ? DragQueryFileW(drop, 0, path, MAX_PATH) : 0;
+    DragFinish(drop);
+    if (needed >= MAX_PATH) {
+        RefuseLongPath(nullptr);
+        return;
+    }
+    if (length > 0)
+        OpenDocument(path);
+}

@@ -1,0 +1,275 @@
+// The crash-safe save against real files: what lands on disk, what is left when the save cannot finish,
+// and that no temporary file stays behind. The nearly full drive is prepared by
+// tests/scripts/files_data_safety.sh, which names it in INKWARDEN_FULL_DRIVE (e.g. "Q:\").
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "document/safe_save_win32.h"
+#include "document/text_format.h"
+
+namespace {
+
+std::wstring TempFolder() {
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    static unsigned serial;
+    std::wstring folder = std::wstring(base) + L"inkwarden-save-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                          std::to_wstring(++serial);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+std::string ReadAll(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "<missing>";
+    std::string data;
+    char chunk[65536];
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        data.append(chunk, got);
+    CloseHandle(file);
+    return data;
+}
+
+void WriteAll(const std::wstring& path, const std::string& data) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr));
+    CloseHandle(file);
+}
+
+// Names in the folder other than the ones given.
+std::vector<std::wstring> Leftovers(const std::wstring& folder, std::vector<std::wstring> expected) {
+    std::vector<std::wstring> extra;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return extra;
+    do {
+        std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        bool known = false;
+        for (auto& e : expected)
+            known = known || e == name;
+        if (!known)
+            extra.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return extra;
+}
+
+void RemoveFolder(const std::wstring& folder) {
+    for (auto& name : Leftovers(folder, {})) {
+        std::wstring path = folder + L"\\" + name;
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+class SafeSaveTest : public testing::Test {
+protected:
+    void SetUp() override { folder_ = TempFolder(); }
+    void TearDown() override { RemoveFolder(folder_); }
+    std::wstring Path(const wchar_t* name) { return folder_ + L"\\" + name; }
+    std::wstring folder_;
+};
+
+TEST_F(SafeSaveTest, WritesEachEncodingAndLineEndingToANewFile) {
+    // "a\u00e9" CR LF "b": the bytes each pair of encoding and line ending writes.
+    const wchar_t text[] = L"a\u00e9\r\nb";
+    const struct {
+        int encoding, lineEnding;
+        std::string bytes;
+    } cases[] = {
+        {Utf8, CrLf, "a\xC3\xA9\r\nb"},
+        {Utf8, Lf, "a\xC3\xA9\nb"},
+        {Utf8Bom, Cr,
+         "\xEF\xBB\xBF"
+         "a\xC3\xA9\rb"},
+        {Utf16Le, CrLf,
+         std::string("\xFF\xFE"
+                     "a\0\xE9\0\r\0\n\0b\0",
+                     12)},
+        {Utf16Be, Lf, std::string("\xFE\xFF\0a\0\xE9\0\n\0b", 10)},
+    };
+    for (auto& c : cases) {
+        std::wstring path = Path(L"new.txt");
+        DeleteFileW(path.c_str());
+        ASSERT_TRUE(SaveTextFileSafely(path.c_str(), text, 5, c.encoding, c.lineEnding))
+            << c.encoding << "/" << c.lineEnding << " error " << GetLastError();
+        EXPECT_EQ(ReadAll(path), c.bytes) << c.encoding << "/" << c.lineEnding;
+        EXPECT_TRUE(Leftovers(folder_, {L"new.txt"}).empty()) << "no temporary file left";
+    }
+}
+
+TEST_F(SafeSaveTest, AnEmptyTextGivesAZeroByteFileInEveryEncoding) {
+    for (int encoding : {Ansi, Utf16Le, Utf16Be, Utf8, Utf8Bom}) {
+        std::wstring path = Path(L"empty.txt");
+        WriteAll(path, "old content");
+        ASSERT_TRUE(SaveTextFileSafely(path.c_str(), L"", 0, encoding, CrLf));
+        EXPECT_EQ(ReadAll(path), "") << "encoding " << encoding;
+    }
+}
+
+TEST_F(SafeSaveTest, AShorterTextLeavesNoTraceOfTheOldTail) {
+    std::wstring path = Path(L"tail.txt");
+    WriteAll(path, std::string(10000, 'x'));
+    ASSERT_TRUE(SaveTextFileSafely(path.c_str(), L"short", 5, Utf8, CrLf));
+    EXPECT_EQ(ReadAll(path), "short");
+    EXPECT_TRUE(Leftovers(folder_, {L"tail.txt"}).empty());
+}
+
+TEST_F(SafeSaveTest, AReadOnlyTargetIsLeftUntouched) {
+    std::wstring path = Path(L"locked.txt");
+    WriteAll(path, "original bytes\r\n");
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(SaveTextFileSafely(path.c_str(), L"new", 3, Utf8, CrLf));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ReadAll(path), "original bytes\r\n");
+    EXPECT_TRUE(Leftovers(folder_, {L"locked.txt"}).empty());
+    EXPECT_NE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << "still read-only";
+}
+
+TEST_F(SafeSaveTest, AMissingFolderFailsWithoutCreatingAnything) {
+    std::wstring path = Path(L"no-such-folder\\x.txt");
+    EXPECT_FALSE(SaveTextFileSafely(path.c_str(), L"x", 1, Utf8, CrLf));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_TRUE(Leftovers(folder_, {}).empty());
+}
+
+TEST_F(SafeSaveTest, AFileWithTwoNamesIsWrittenInPlaceSoBothNamesSeeTheNewText) {
+    std::wstring first = Path(L"first.txt");
+    std::wstring second = Path(L"second.txt");
+    WriteAll(first, "old old old");
+    if (!CreateHardLinkW(second.c_str(), first.c_str(), nullptr))
+        GTEST_SKIP() << "no hard links on this file system (error " << GetLastError() << ")";
+    ASSERT_TRUE(SaveTextFileSafely(first.c_str(), L"new", 3, Utf8, CrLf));
+    EXPECT_EQ(ReadAll(first), "new");
+    EXPECT_EQ(ReadAll(second), "new") << "a replaced file would have left the second name on the old content";
+    EXPECT_TRUE(Leftovers(folder_, {L"first.txt", L"second.txt"}).empty());
+}
+
+TEST_F(SafeSaveTest, AFolderWithNoRoomForATemporaryNameIsWrittenInPlace) {
+    // A folder so deep that neither temporary name fits beside the file, while the file's own path does.
+    std::wstring deep = folder_ + L"\\" + std::wstring(246 - folder_.size() - 1, L'd');
+    ASSERT_EQ(deep.size(), 246u);
+    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr)) << GetLastError();
+    std::wstring path = deep + L"\\x.txt";
+    WriteAll(path, "old content, longer");
+    wchar_t name[MAX_PATH];
+    ASSERT_FALSE(TemporaryNameBeside(path.c_str(), 0, name));
+    EXPECT_TRUE(SaveTextFileSafely(path.c_str(), L"new", 3, Utf8, CrLf)) << GetLastError();
+    EXPECT_EQ(ReadAll(path), "new");
+    EXPECT_TRUE(Leftovers(deep, {L"x.txt"}).empty());
+    DeleteFileW(path.c_str());
+    RemoveDirectoryW(deep.c_str());
+}
+
+TEST_F(SafeSaveTest, AnInUseFileIsReportedAndLeftAsItWas) {
+    std::wstring path = Path(L"busy.txt");
+    WriteAll(path, "kept");
+    // Another program holds the file open and lets nobody write it.
+    HANDLE holder = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(SaveTextFileSafely(path.c_str(), L"new", 3, Utf8, CrLf));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    CloseHandle(holder);
+    EXPECT_EQ(ReadAll(path), "kept");
+    EXPECT_TRUE(Leftovers(folder_, {L"busy.txt"}).empty());
+}
+
+TEST_F(SafeSaveTest, APathOf260UnitsOrMoreIsRefused) {
+    std::wstring path = folder_ + L"\\" + std::wstring(MAX_PATH, L'n');
+    EXPECT_FALSE(SaveTextFileSafely(path.c_str(), L"x", 1, Utf8, CrLf));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
+    EXPECT_TRUE(Leftovers(folder_, {}).empty());
+}
+
+TEST(TemporaryName, SitsBesideTheFileAndFitsInMaxPath) {
+    wchar_t name[MAX_PATH];
+    ASSERT_TRUE(TemporaryNameBeside(L"C:\\docs\\notes.txt", 0x1234abcd, name));
+    EXPECT_STREQ(name, L"C:\\docs\\notes.txt.~ink1234abcd.tmp");
+
+    // 250 units of path: the long form does not fit, the short one in the same folder does.
+    std::wstring longPath = L"C:\\" + std::wstring(236, L'f') + L"\\abcdefghij";
+    ASSERT_EQ(longPath.size(), 250u);
+    ASSERT_TRUE(TemporaryNameBeside(longPath.c_str(), 7, name));
+    EXPECT_EQ(std::wstring(name), L"C:\\" + std::wstring(236, L'f') + L"\\~ink00000007.tmp");
+
+    // A folder of 250 units leaves no room for any temporary name.
+    std::wstring deep = L"C:\\" + std::wstring(247, L'g') + L"\\a";
+    EXPECT_FALSE(TemporaryNameBeside(deep.c_str(), 7, name));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
+}
+
+// The drive of INKWARDEN_FULL_DRIVE is small (a few MiB) and empty at the start of the test.
+class NearlyFullDriveTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* drive = std::getenv("INKWARDEN_FULL_DRIVE");
+        if (!drive || !*drive)
+            GTEST_SKIP() << "no small drive given (tests/scripts/files_data_safety.sh sets INKWARDEN_FULL_DRIVE)";
+        root_ = std::wstring(drive, drive + strlen(drive));
+        folder_ = root_ + L"nearly-full";
+        CreateDirectoryW(folder_.c_str(), nullptr);
+    }
+    void TearDown() override {
+        if (!folder_.empty())
+            RemoveFolder(folder_);
+    }
+    // Fills the drive up to `room` free bytes with a filler file.
+    void LeaveRoom(uint64_t room) {
+        ULARGE_INTEGER available, total, free;
+        ASSERT_TRUE(GetDiskFreeSpaceExW(root_.c_str(), &available, &total, &free));
+        ASSERT_GT(available.QuadPart, room) << "the drive is too full already";
+        std::wstring filler = folder_ + L"\\filler.bin";
+        HANDLE file = CreateFileW(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        std::string block(65536, 'F');
+        uint64_t left = available.QuadPart - room;
+        DWORD written;
+        while (left > 0) {
+            DWORD n = static_cast<DWORD>(left < block.size() ? left : block.size());
+            if (!WriteFile(file, block.data(), n, &written, nullptr))
+                break;
+            left -= n;
+        }
+        CloseHandle(file);
+    }
+    std::wstring root_, folder_;
+};
+
+TEST_F(NearlyFullDriveTest, ASaveThatDoesNotFitFailsAndKeepsTheOriginalByteForByte) {
+    std::wstring path = folder_ + L"\\doc.txt";
+    std::string original;
+    for (int i = 0; original.size() < 300000; ++i)
+        original += "old line " + std::to_string(i) + "\r\n";
+    WriteAll(path, original);
+    LeaveRoom(200 * 1024);
+
+    // About 1.2 MB of new text: more than the room that is left.
+    std::wstring text;
+    for (int i = 0; text.size() < 600000; ++i)
+        text += L"new line " + std::to_wstring(i) + L"\r\n";
+    EXPECT_FALSE(SaveTextFileSafely(path.c_str(), text.c_str(), static_cast<uint32_t>(text.size()), Utf16Le, CrLf));
+    DWORD error = GetLastError();
+    EXPECT_TRUE(error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) << "error " << error;
+    EXPECT_TRUE(ReadAll(path) == original) << "the original must stay byte-identical";
+    EXPECT_TRUE(Leftovers(folder_, {L"doc.txt", L"filler.bin"}).empty()) << "the temporary file is removed";
+
+    // A text that fits is still saved on the same drive.
+    EXPECT_TRUE(SaveTextFileSafely(path.c_str(), L"fits", 4, Utf8, CrLf)) << GetLastError();
+    EXPECT_EQ(ReadAll(path), "fits");
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#!/bin/bash
+# Saves under real faults: a nearly full drive (a small tmpfs mapped as a Wine drive letter) and a large save
+# killed at random moments. Prints "N passed, N failed" last.
+#   INKWARDEN_MINGW_BUILD   the MinGW build folder (default build/mingw)
+#   KILL_TRIALS             kills that must land during a save (default 20)
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/env.sh"
+build=${INKWARDEN_MINGW_BUILD:-$root/build/mingw}
+core_tests=$build/tests/inkwarden_core_tests.exe
+probe=$build/tests/inkwarden_save_probe.exe
+wanted=${KILL_TRIALS:-20}
+passed=0
+failed=0
+pass() { echo "PASS $*"; passed=$((passed + 1)); }
+fail() { echo "FAIL $*"; failed=$((failed + 1)); }
+
+if [[ ! -f $core_tests || ! -f $probe ]]; then
+    fail "test programs missing in $build"
+    echo "$passed passed, $failed failed"
+    exit 1
+fi
+[[ -d $WINEPREFIX/dosdevices ]] || wineboot -i >/dev/null 2>&1
+
+# ---- 1. A nearly full drive ----
+mountpoint=$(mktemp -d /tmp/inkwarden-small-drive.XXXXXX)
+letter=""
+for l in q r s t u v w x y; do
+    if [[ ! -e $WINEPREFIX/dosdevices/$l: ]]; then
+        letter=$l
+        break
+    fi
+done
+cleanup_drive() {
+    [[ -n $letter && -L $WINEPREFIX/dosdevices/$letter: ]] && rm -f "$WINEPREFIX/dosdevices/$letter:"
+    mountpoint -q "$mountpoint" && umount "$mountpoint"
+    rmdir "$mountpoint" 2>/dev/null
+}
+trap cleanup_drive EXIT
+if [[ -z $letter ]]; then
+    fail "nearly full drive: no free drive letter in $WINEPREFIX/dosdevices"
+elif ! mount -t tmpfs -o size=4m inkwarden-small-drive "$mountpoint" 2>/dev/null; then
+    # Mounting needs root; a machine without it cannot make the fault, which is not a pass either.
+    fail "nearly full drive: could not mount a 4 MiB tmpfs (needs root)"
+else
+    ln -s "$mountpoint" "$WINEPREFIX/dosdevices/$letter:"
+    out=$(INKWARDEN_FULL_DRIVE="${letter^^}:\\" timeout --kill-after=10 300 wine "$core_tests" \
+        --gtest_filter='NearlyFullDriveTest.*' 2>&1)
+    if grep -q '^\[  PASSED  \] 1 test' <<<"$out" && ! grep -q SKIPPED <<<"$out"; then
+        pass "a save that does not fit on a nearly full drive fails and keeps the original byte for byte"
+    else
+        fail "nearly full drive"
+        echo "$out" | tail -n 25
+    fi
+fi
+cleanup_drive
+trap - EXIT
+
+# ---- 2. A large save killed at random moments ----
+folder=$(mktemp -d "$WINEPREFIX/drive_c/inkwarden-kill.XXXXXX")
+doc="C:\\$(basename "$folder")\\doc.txt"
+lines=${KILL_LINES:-1000000} # about 66 MB of text
+now_ms() { date +%s%3N; }
+# The time of a start of the probe without work, and of a whole save: kills are aimed between the two.
+t0=$(now_ms); wine "$probe" >/dev/null 2>&1; t1=$(now_ms)
+wine "$probe" write "$doc" 0 "$lines" || fail "first save of the trial file"
+t2=$(now_ms)
+start_ms=$((t1 - t0))
+whole_ms=$((t2 - t1))
+[[ $whole_ms -gt $start_ms ]] || whole_ms=$((start_ms + 500))
+seed=${KILL_SEED:-$$}
+RANDOM=$seed
+echo "kill trials: start ${start_ms} ms, whole save ${whole_ms} ms, $lines lines, seed $seed"
+
+# trials MODE COUNT MAXIMUM: kills saves of MODE until COUNT of them landed during the save (a temporary
+# file or a torn file left behind) or MAXIMUM kills were made; sets old_count, new_count, during, torn, made.
+trials() {
+    local mode=$1 count=$2 maximum=$3 current=$4
+    old_count=0 new_count=0 during=0 torn=0 made=0
+    while [[ $during -lt $count && $made -lt $maximum ]]; do
+        local next=$((current + 1))
+        local span=$((whole_ms - start_ms * 8 / 10))
+        local delay=$((start_ms * 8 / 10 + RANDOM * RANDOM % (span > 0 ? span : 1)))
+        wine "$probe" "$mode" "$doc" "$next" "$lines" >/dev/null 2>&1 &
+        local pid=$!
+        sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
+        kill -9 "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        made=$((made + 1))
+        local result
+        result=$(wine "$probe" check "$doc" "$lines" "$current" "$next" 2>/dev/null | tr -d '\r')
+        local leftovers
+        leftovers=$(find "$folder" -name '*.~ink*.tmp' | wc -l)
+        case $result in
+        old) old_count=$((old_count + 1)) ;;
+        new) new_count=$((new_count + 1)); current=$next ;;
+        *) torn=$((torn + 1)); during=$((during + 1))
+            # Start the next trial from a whole file again.
+            wine "$probe" write "$doc" "$next" "$lines" >/dev/null 2>&1; current=$next ;;
+        esac
+        if [[ $leftovers -gt 0 ]]; then
+            during=$((during + 1))
+            find "$folder" -name '*.~ink*.tmp' -delete
+        fi
+    done
+    last_generation=$current
+}
+
+trials write "$wanted" $((wanted * 4)) 0
+echo "crash-safe save: $made kills, $during during the save, whole old file $old_count, whole new file $new_count, torn $torn"
+if [[ $torn -ne 0 ]]; then
+    fail "a killed save left a file that is neither the old nor the new text ($torn of $made)"
+elif [[ $during -lt $wanted ]]; then
+    fail "only $during of $made kills landed during a save (wanted $wanted)"
+else
+    pass "$made kills of a large save ($during during the save) always left the whole old or the whole new file"
+fi
+
+# The control: the same kills on a plain in-place write show what the trials catch (not counted).
+trials overwrite 3 10 "$last_generation"
+echo "control, in-place write: $made kills, torn file after $torn of them"
+rm -rf "$folder"
+
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 ]]
