@@ -15,6 +15,15 @@ constexpr uint64_t kLargestWrite = 1u << 30;
 
 bool WriteMultibyte(const TextServices& text, EncodedOutput& output, const char16_t* units, uint32_t count,
                     uint32_t codePage) {
+    // A unit never needs more than 3 bytes in UTF-8 or an ANSI code page, so when that much room is free
+    // one conversion straight into the buffer does; asking for the size first would double the calls.
+    if (count <= output.Free() / 3) {
+        uint32_t produced = text.FromUtf16(codePage, units, count, output.Tail(), output.Free());
+        if (produced != 0) {
+            output.Commit(produced);
+            return true;
+        }
+    }
     uint32_t needed = text.FromUtf16(codePage, units, count, nullptr, 0);
     if (needed == 0)
         return false;

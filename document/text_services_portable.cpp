@@ -1,6 +1,7 @@
 #include "document/text_services.h"
 
 #include <cstdlib>
+#include <sys/mman.h>
 
 #include "document/file_access.h"
 #include "document/text_kernels.h"
@@ -78,6 +79,43 @@ bool StatisticalUtf16Test(const uint8_t* bytes, uint32_t size, int32_t* flags) {
     return (passed & kTextUnicodeStatistics) != 0;
 }
 
+// Blocks carry their size in front. Large ones are mapped with huge pages asked for: a decoded file is
+// written once from end to end, and faulting in 4 KiB pages would cost more than the decoding.
+constexpr size_t kBlockHeader = 16;
+constexpr size_t kLargeBlock = size_t{8} << 20;
+
+void* AllocateTextBlock(size_t bytes) {
+    if (bytes > SIZE_MAX - kBlockHeader)
+        return nullptr;
+    size_t total = bytes + kBlockHeader;
+    void* base;
+    if (total >= kLargeBlock) {
+        base = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED)
+            return nullptr;
+#ifdef MADV_HUGEPAGE
+        madvise(base, total, MADV_HUGEPAGE);
+#endif
+    } else {
+        base = std::malloc(total);
+        if (!base)
+            return nullptr;
+    }
+    *static_cast<size_t*>(base) = total;
+    return static_cast<char*>(base) + kBlockHeader;
+}
+
+void FreeTextBlock(void* block) {
+    if (!block)
+        return;
+    void* base = static_cast<char*>(block) - kBlockHeader;
+    size_t total = *static_cast<size_t*>(base);
+    if (total >= kLargeBlock)
+        munmap(base, total);
+    else
+        std::free(base);
+}
+
 struct PortableTextServices final : TextServices {
     bool IsTextUnicode(const uint8_t* bytes, uint32_t size, int32_t* flags) const override {
         return StatisticalUtf16Test(bytes, size, flags);
@@ -125,10 +163,10 @@ struct PortableTextServices final : TextServices {
         return produced;
     }
     uint32_t AnsiCodePage() const override { return 1252; }
-    void* AllocateBlock(size_t bytes) const override { return std::malloc(bytes ? bytes : 1); }
+    void* AllocateBlock(size_t bytes) const override { return AllocateTextBlock(bytes); }
     char16_t* LockBlock(void* block) const override { return static_cast<char16_t*>(block); }
     void UnlockBlock(void*) const override {}
-    void FreeBlock(void* block) const override { std::free(block); }
+    void FreeBlock(void* block) const override { FreeTextBlock(block); }
 };
 
 } // namespace

@@ -1,0 +1,38 @@
+#!/bin/bash
+# scripts/fuzz.sh SECONDS: builds the decoder's libFuzzer target with clang (ASan and UBSan) into build/fuzz
+# and runs it for SECONDS (default 60) on a corpus kept there, seeded with small files made here.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+out=$root/build/fuzz
+mkdir -p "$out/corpus" "$out/seeds"
+
+clang++ -std=c++20 -O2 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root" \
+    "$root/tests/fuzz/decode_fuzzer.cpp" "$root/document/text_kernels.cpp" "$root/document/text_decoding.cpp" \
+    "$root/document/text_encoding.cpp" "$root/document/text_services_portable.cpp" \
+    "$root/document/file_access_portable.cpp" -o "$out/decode_fuzzer"
+
+# One seed per decision: marks, 7-bit, NUL, invalid and valid UTF-8, UTF-16 without a mark, line breaks.
+seed() { printf "$2" >"$out/seeds/$1"; }
+seed empty ''
+seed utf8-mark '\xef\xbb\xbfx\r\ny'
+seed le-mark '\xff\xfea\x00\n\x00b\x00'
+seed be-mark '\xfe\xff\x00a\x00\r\x00b'
+seed half-mark '\xef\xbb'
+seed seven-bit 'one\ntwo\rthree\r\n'
+seed nul 'ab\x00cd'
+seed ansi 'caf\xe9\r\n'
+seed utf8 'caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x98\x80\n'
+seed le-plain 'H\x00e\x00l\x00l\x00o\x00\r\x00\n\x00'
+seed be-plain '\x00H\x00e\x00l\x00l\x00o\x00\n'
+seed surrogates '\xff\xfe\x00\xd8a\x00\x00\xdc'
+
+cd "$out"
+"$out/decode_fuzzer" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$out/corpus" "$out/seeds" \
+    2>&1 | tee "$out/last-run.log" | grep -E '^#[0-9]+ +DONE|^stat::|ERROR|SUMMARY|crash-' || true
+# libFuzzer leaves a crash-* or leak-* file in the working folder when it finds something.
+if grep -q 'ERROR: libFuzzer\|SUMMARY: ' "$out/last-run.log"; then
+    echo "fuzz: a finding, see $out/last-run.log"
+    exit 1
+fi
+echo "fuzz: no finding in ${seconds} s"

@@ -1,0 +1,169 @@
+// What the platform's text services promise on both sides: the Win32 API under Wine, our own natively.
+#include "document/text_services.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/file_access.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+const TextServices& Services() {
+    return PlatformTextServices();
+}
+
+uint32_t StrictUnits(const std::string& bytes) {
+    return Services().ToUtf16(kCodePageUtf8, true, reinterpret_cast<const uint8_t*>(bytes.data()),
+                              static_cast<uint32_t>(bytes.size()), nullptr, 0);
+}
+
+struct ValidationCase {
+    const char* name;
+    std::string bytes;
+    uint32_t units; // 0: not valid UTF-8
+};
+
+class StrictUtf8 : public testing::TestWithParam<ValidationCase> {};
+
+TEST_P(StrictUtf8, AcceptsWellFormedAndRefusesTheRest) {
+    const ValidationCase& c = GetParam();
+    EXPECT_EQ(c.units, StrictUnits(c.bytes));
+}
+
+const ValidationCase kValidationCases[] = {
+    {"Ascii", "abc"s, 3},
+    {"NulIsValid", "a\0b"s, 3},
+    {"SmallestTwoByte", "\xC2\x80"s, 1},
+    {"LargestTwoByte", "\xDF\xBF"s, 1},
+    {"SmallestThreeByte", "\xE0\xA0\x80"s, 1},
+    {"LastBeforeSurrogates", "\xED\x9F\xBF"s, 1},
+    {"FirstAfterSurrogates", "\xEE\x80\x80"s, 1},
+    {"SmallestFourByte", "\xF0\x90\x80\x80"s, 2},
+    {"LargestFourByte", "\xF4\x8F\xBF\xBF"s, 2},
+    {"LoneContinuation", "a\x80"s, 0},
+    {"OverlongTwoByte", "\xC0\xAF"s, 0},
+    {"OverlongC1", "\xC1\xBF"s, 0},
+    {"OverlongThreeByte", "\xE0\x80\xAF"s, 0},
+    {"OverlongFourByte", "\xF0\x80\x80\xAF"s, 0},
+    {"EncodedSurrogate", "\xED\xA0\x80"s, 0},
+    {"AboveLastCodePoint", "\xF4\x90\x80\x80"s, 0},
+    {"LeadF5", "\xF5\x80\x80\x80"s, 0},
+    {"LeadFF", "\xFF"s, 0},
+    {"TruncatedAtEnd", "ab\xE2\x82"s, 0},
+    {"TruncatedBeforeAscii",
+     "\xE2\x82"
+     "ab"s,
+     0},
+    {"Latin1Byte", "caf\xE9"s, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sequences, StrictUtf8, testing::ValuesIn(kValidationCases),
+                         [](const testing::TestParamInfo<ValidationCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(TextServices, ConversionNeedsNoMoreUnitsThanBytes) {
+    // The decoder converts n bytes into n units; check the worst inputs of each kind fit.
+    for (const std::string bytes : {"abc"s, "\xF0\x9F\x98\x80"s, "\x80\x80\x80"s, "\xE9\xE9"s, "\xC3\xA9"s}) {
+        for (uint32_t codePage : {kCodePageUtf8, kCodePageAnsi}) {
+            std::u16string out(bytes.size(), u'\0');
+            uint32_t n =
+                Services().ToUtf16(codePage, false, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                   static_cast<uint32_t>(bytes.size()), out.data(), static_cast<uint32_t>(out.size()));
+            EXPECT_NE(0u, n);
+            EXPECT_LE(n, bytes.size());
+        }
+    }
+}
+
+TEST(TextServices, LenientUtf8ReplacesAStrayByte) {
+    std::string bytes = "a\x80"
+                        "b"s;
+    char16_t out[3];
+    ASSERT_EQ(3u, Services().ToUtf16(kCodePageUtf8, false, reinterpret_cast<const uint8_t*>(bytes.data()), 3, out, 3));
+    EXPECT_EQ(u"a\uFFFDb", std::u16string(out, 3));
+}
+
+TEST(TextServices, Utf8EncodingOfSurrogates) {
+    struct {
+        std::u16string text;
+        std::string bytes;
+    } cases[] = {
+        {u"\U0001F600", "\xF0\x9F\x98\x80"s},
+        {u"a\xD800"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"s},                       // a lone high surrogate becomes U+FFFD
+        {u"\xDC00", "\xEF\xBF\xBD"s}, // a lone low surrogate too
+    };
+    for (const auto& c : cases) {
+        uint8_t out[16];
+        uint32_t needed =
+            Services().FromUtf16(kCodePageUtf8, c.text.data(), static_cast<uint32_t>(c.text.size()), nullptr, 0);
+        uint32_t n =
+            Services().FromUtf16(kCodePageUtf8, c.text.data(), static_cast<uint32_t>(c.text.size()), out, sizeof out);
+        EXPECT_EQ(c.bytes.size(), needed);
+        EXPECT_EQ(c.bytes, std::string(reinterpret_cast<char*>(out), n));
+    }
+}
+
+TEST(TextServices, TooSmallOutputFailsWithInsufficientBuffer) {
+    uint8_t out[2];
+    SetLastErrorCode(0);
+    EXPECT_EQ(0u, Services().FromUtf16(kCodePageUtf8, u"abc", 3, out, 2));
+    EXPECT_EQ(kErrorInsufficientBuffer, LastErrorCode());
+}
+
+bool Statistical(const std::string& bytes, int32_t* flags) {
+    *flags = kTextUnicodeStatistics | kTextUnicodeReverseStatistics;
+    return Services().IsTextUnicode(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
+                                    flags);
+}
+
+std::string Widened(const std::string& text, bool bigEndian) {
+    std::string out;
+    for (char c : text)
+        out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+}
+
+TEST(TextServices, StatisticalTestTakesLatinUtf16LittleEndian) {
+    int32_t flags;
+    EXPECT_TRUE(Statistical(Widened("The quick brown fox jumps over the lazy dog.\r\n", false), &flags));
+}
+
+TEST(TextServices, StatisticalTestDoesNotTakeBigEndianForLittleEndian) {
+    int32_t flags;
+    EXPECT_FALSE(Statistical(Widened("The quick brown fox jumps over the lazy dog.\r\n", true), &flags));
+#ifndef _WIN32
+    // Our own test also reports the reverse order; the platform's may not (Wine's does not).
+    EXPECT_EQ(kTextUnicodeReverseStatistics, flags & kTextUnicodeReverseMask);
+#endif
+}
+
+TEST(TextServices, StatisticalTestRefusesByteText) {
+    for (const std::string bytes : {"hello\0world"s, "caf\xE9 au lait"s, "caf\xC3\xA9 \xE6\x97\xA5"s}) {
+        int32_t flags;
+        EXPECT_FALSE(Statistical(bytes, &flags));
+        EXPECT_NE(kTextUnicodeReverseStatistics, flags & kTextUnicodeReverseMask);
+    }
+}
+
+TEST(TextServices, BlocksHoldWhatWasAskedFor) {
+    void* block = Services().AllocateBlock(64);
+    ASSERT_NE(nullptr, block);
+    char16_t* units = Services().LockBlock(block);
+    ASSERT_NE(nullptr, units);
+    for (int k = 0; k < 32; ++k)
+        units[k] = static_cast<char16_t>(k);
+    Services().UnlockBlock(block);
+    units = Services().LockBlock(block);
+    EXPECT_EQ(31, units[31]);
+    Services().UnlockBlock(block);
+    Services().FreeBlock(block);
+}
+
+} // namespace
