@@ -14,8 +14,8 @@ mkdir -p "$data"
 input=$data/batch-10mb.txt
 [[ -f $input ]] || python3 "$root/bench/batch_bench_data.py" "$input"
 
-core=$root/build/native-release/bench/batch_core_bench
-command_exe=$root/build/mingw/bench/batch_command_bench.exe
+core=${INKWARDEN_NATIVE_RELEASE_BUILD:-$root/build/native-release}/bench/batch_core_bench
+command_exe=${INKWARDEN_MINGW_BUILD:-$root/build/mingw}/bench/batch_command_bench.exe
 
 now() { date +%s.%N; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
