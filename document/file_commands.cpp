@@ -119,8 +119,10 @@ bool SaveToFile() {
         return false;
     int length = GetWindowTextLengthW(edit);
     bool saved;
+    DWORD error;
     if (length <= 0) {
         saved = SaveTextFileSafely(g_state.filePath, L"", 0, g_state.fileEncoding, g_state.lineEnding);
+        error = GetLastError();
     } else {
         LocalLockGuard lock(reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0)));
         if (!lock) {
@@ -129,8 +131,10 @@ bool SaveToFile() {
         }
         saved = SaveTextFileSafely(g_state.filePath, static_cast<const wchar_t*>(lock.get()),
                                    static_cast<uint32_t>(length), g_state.fileEncoding, g_state.lineEnding);
-    }
+        error = GetLastError();
+    } // LocalUnlock of the last lock sets the last error to 0: the save's own code is kept above
     if (!saved) {
+        SetLastError(error);
         ShowLastError();
         return false;
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/editor_state.h"
+#include "app/strings.h"
 #include "resources/resource.h"
 #include "settings/registry_values_win32.h"
 
@@ -66,9 +67,9 @@ void LoadSettings(WINDOWPLACEMENT* placement) {
     wchar_t face[32] = {};
     wchar_t header[260] = {};
     wchar_t footer[260] = {};
-    LoadStringW(g_state.instance, IDS_DEFAULT_FONT_FACE, face, 32);
-    LoadStringW(g_state.instance, IDS_DEFAULT_HEADER, header, 260);
-    LoadStringW(g_state.instance, IDS_DEFAULT_FOOTER, footer, 260);
+    LoadResourceString(IDS_DEFAULT_FONT_FACE, face, 32);
+    LoadResourceString(IDS_DEFAULT_HEADER, header, 260);
+    LoadResourceString(IDS_DEFAULT_FOOTER, footer, 260);
     const SettingsDefaults defaults{reinterpret_cast<const char16_t*>(face), reinterpret_cast<const char16_t*>(header),
                                     reinterpret_cast<const char16_t*>(footer)};
 

@@ -215,7 +215,9 @@ void StorePlacement(const PlacementRecord& p, SettingsRecord* r) {
     r->windowY = p.top;
     r->windowWidth = static_cast<int32_t>(static_cast<uint32_t>(p.right) - static_cast<uint32_t>(p.left));
     uint32_t height = static_cast<uint32_t>(p.bottom) - static_cast<uint32_t>(p.top);
-    if (p.flags & kRestoreToMaximized)
+    // A window maximized right now reports its show state, not the restore flag (which only tells how a
+    // minimized window comes back): either means the window was maximized.
+    if ((p.flags & kRestoreToMaximized) || p.showCmd == kShowMaximized)
         height |= kMaximizedBit;
     r->windowHeight = height;
 }

@@ -294,6 +294,7 @@ TEST(SettingsValues, PlacementCarriesTheMaximizedBitBothWays) {
          kShowDefault, static_cast<int32_t>(kCwUseDefault), static_cast<int32_t>(kCwUseDefault)},
         {"negative position on a left monitor", -1200, -5, 800, 600, 0, kShowDefault, -400, 595},
     };
+
     for (auto& c : cases) {
         SettingsRecord r = Load(nullptr);
         r.windowX = c.x;
@@ -317,6 +318,18 @@ TEST(SettingsValues, PlacementCarriesTheMaximizedBitBothWays) {
         EXPECT_EQ(back.windowWidth, c.width) << c.what;
         EXPECT_EQ(back.windowHeight, c.height) << c.what;
     }
+}
+
+// Regression: a window maximized at the time of the save reports SW_SHOWMAXIMIZED without the restore
+// flag, and used to be stored as a normal window.
+TEST(SettingsValues, AWindowMaximizedAtSaveTimeKeepsTheMaximizedBit) {
+    PlacementRecord maximizedNow{0, kShowMaximized, 0, 0, 10, 20, 310, 220};
+    SettingsRecord stored = Load(nullptr);
+    StorePlacement(maximizedNow, &stored);
+    EXPECT_EQ(stored.windowHeight, 0x80000000u | 200);
+    PlacementRecord minimized{0, 2 /* SW_SHOWMINIMIZED */, 0, 0, 10, 20, 310, 220};
+    StorePlacement(minimized, &stored);
+    EXPECT_EQ(stored.windowHeight, 200u) << "minimized from a normal window";
 }
 
 TEST(SettingsValues, ReadRegistryValueCopiesOnlyTheReturnedBytes) {

@@ -1,0 +1,438 @@
+// The file commands on the real main window: open and save round trips, Save As through the real common
+// dialog, the save question, ".LOG", dropped files, long paths, failed saves and the command-line create
+// question in a separate process.
+#include "gui_harness.h"
+
+#include <commctrl.h>
+#include <dlgs.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+#include "app/editor_state.h"
+#include "document/file_commands.h"
+#include "document/file_dialogs.h"
+#include "document/text_format.h"
+#include "resources/resource.h"
+
+namespace {
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "cannot write the fixture";
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string ReadBytes(const std::wstring& path) {
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "<missing>";
+    std::string data;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        data.append(chunk, got);
+    CloseHandle(file);
+    return data;
+}
+
+bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool Modified() {
+    return SendMessageW(g_state.editWindow, EM_GETMODIFY, 0, 0) != 0;
+}
+
+std::wstring SystemText(DWORD code) {
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code, 0,
+                   reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring result = text ? text : L"";
+    LocalFree(text);
+    return result;
+}
+
+// The fixture text "caf\u00e9", "line 2", "end" joined by the line ending, in the encoding, built by hand
+// so that the expected bytes do not come from the codec under test.
+std::string Fixture(int encoding, int lineEnding) {
+    const char* eol = lineEnding == CrLf ? "\r\n" : lineEnding == Lf ? "\n" : "\r";
+    // Bytes of one character in each encoding; é is U+00E9 (C3 A9 in UTF-8, E9 in Windows-1252).
+    auto unit = [&](char16_t c) -> std::string {
+        switch (encoding) {
+        case Utf16Le: return std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        case Utf16Be: return std::string{static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+        case Ansi: return std::string(1, static_cast<char>(c));
+        default: return c < 0x80 ? std::string(1, static_cast<char>(c)) : std::string("\xC3\xA9");
+        }
+    };
+    std::string bytes = encoding == Utf16Le   ? "\xFF\xFE"
+                        : encoding == Utf16Be ? "\xFE\xFF"
+                        : encoding == Utf8Bom ? "\xEF\xBB\xBF"
+                                              : "";
+    std::u16string text = u"caf\u00e9";
+    text += std::u16string(eol, eol + strlen(eol)) + u"line 2" + std::u16string(eol, eol + strlen(eol)) + u"end";
+    for (char16_t c : text)
+        bytes += unit(c);
+    return bytes;
+}
+
+// Template 516 is a child dialog of the common dialog, with the caption "Encoding" (not shown).
+HWND EncodingChild(HWND dialog) {
+    HWND child = nullptr;
+    for (int i = 0; i < 200 && !child; ++i, Sleep(10))
+        child = FindWindowExW(dialog, nullptr, nullptr, L"Encoding");
+    return child;
+}
+
+const wchar_t* const kFixtureText = L"caf\u00e9\r\nline 2\r\nend";
+
+class FileCommandsTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        folder_ = MakeTempFolder();
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        RemoveTree(folder_);
+    }
+    std::wstring Path(const std::wstring& name) { return folder_ + L"\\" + name; }
+    std::wstring folder_;
+};
+
+TEST_F(FileCommandsTest, EachEncodingAndLineEndingOpensAndSavesBackTheSameBytes) {
+    const bool ansiIsWindows1252 = GetACP() == 1252;
+    for (int encoding : {Ansi, Utf16Le, Utf16Be, Utf8, Utf8Bom}) {
+        if (encoding == Ansi && !ansiIsWindows1252)
+            continue; // the ANSI fixture is Windows-1252
+        for (int lineEnding : {CrLf, Lf, Cr}) {
+            std::wstring path = Path(L"fixture-" + std::to_wstring(encoding) + L"-" + std::to_wstring(lineEnding));
+            std::string bytes = Fixture(encoding, lineEnding);
+            WriteBytes(path, bytes);
+            ASSERT_TRUE(OpenDocument(path.c_str()));
+            PumpMessages();
+            EXPECT_EQ(g_state.fileEncoding, encoding) << "line ending " << lineEnding;
+            EXPECT_EQ(g_state.lineEnding, lineEnding) << "encoding " << encoding;
+            EXPECT_EQ(EditText(), kFixtureText) << encoding << "/" << lineEnding;
+            EXPECT_EQ(StatusPartText(1), ResourceText(IDS_LINE_ENDING_FIRST + lineEnding));
+            EXPECT_EQ(StatusPartText(2), ResourceText(IDS_ENCODING_FIRST + encoding));
+            EXPECT_FALSE(Modified());
+            EXPECT_EQ(std::wstring(g_state.filePath), path);
+
+            SendCommand(IDM_SAVE);
+            EXPECT_EQ(ReadBytes(path), bytes)
+                << "saved unchanged: encoding " << encoding << ", line ending " << lineEnding;
+        }
+    }
+}
+
+TEST_F(FileCommandsTest, OpeningAMissingPathCreatesAnEmptyUtf8Document) {
+    std::wstring path = Path(L"created.txt");
+    ASSERT_TRUE(OpenDocument(path.c_str()));
+    EXPECT_TRUE(Exists(path));
+    EXPECT_EQ(ReadBytes(path), "");
+    EXPECT_EQ(EditText(), L"");
+    EXPECT_EQ(g_state.fileEncoding, Utf8);
+    EXPECT_EQ(g_state.lineEnding, CrLf);
+    EXPECT_EQ(WindowText(g_state.mainWindow), L"created.txt - Inkwarden");
+}
+
+TEST_F(FileCommandsTest, AnEmptyDocumentSavedAsUtf8WithBomIsZeroBytesAndOpensAsUtf8) {
+    std::wstring path = Path(L"empty.txt");
+    WriteBytes(path, "\xEF\xBB\xBF"
+                     "abc");
+    ASSERT_TRUE(OpenDocument(path.c_str()));
+    ASSERT_EQ(g_state.fileEncoding, Utf8Bom);
+    SetEditText(L"");
+    SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
+    SendCommand(IDM_SAVE);
+    EXPECT_EQ(ReadBytes(path), "");
+    EXPECT_FALSE(Modified());
+    ASSERT_TRUE(OpenDocument(path.c_str()));
+    EXPECT_EQ(g_state.fileEncoding, Utf8);
+}
+
+TEST_F(FileCommandsTest, SaveAsThroughTheDialogWritesBigEndianWithLfAndShowsBothNames) {
+    SetEditText(L"one\r\ntwo\r\n");
+    SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
+    std::wstring typed = Path(L"bigend"); // no extension: the dialog adds ".txt"
+    DialogAnswerer answerer(
+        {{L"Save As", [typed](HWND dialog) {
+              HWND child = EncodingChild(dialog);
+              struct {
+                  HWND encoding, lineEnding;
+              } lists = {GetDlgItem(child, IDC_SAVE_ENCODING_LIST), GetDlgItem(child, IDC_SAVE_LINE_ENDING_LIST)};
+              DWORD_PTR result = 0;
+              SendMessageTimeoutW(lists.encoding, CB_SETCURSEL, Utf16Be, 0, SMTO_ABORTIFHUNG, 5000, &result);
+              SendMessageTimeoutW(lists.lineEnding, CB_SETCURSEL, Lf, 0, SMTO_ABORTIFHUNG, 5000, &result);
+              SetItemText(dialog, GetDlgItem(dialog, cmb13) ? cmb13 : edt1, typed);
+              PressButton(dialog, IDOK);
+          }}});
+    SendCommand(IDM_SAVEAS);
+    ASSERT_EQ(answerer.Finish(), L"");
+
+    std::wstring path = typed + L".txt";
+    EXPECT_EQ(std::wstring(g_state.filePath), path);
+    EXPECT_EQ(ReadBytes(path), std::string("\xFE\xFF\0o\0n\0e\0\n\0t\0w\0o\0\n", 18));
+    EXPECT_EQ(g_state.fileEncoding, Utf16Be);
+    EXPECT_EQ(g_state.lineEnding, Lf);
+    EXPECT_EQ(StatusPartText(1), L"Unix (LF)");
+    EXPECT_EQ(StatusPartText(2), L"Unicode (big endian)");
+    EXPECT_FALSE(Modified());
+    EXPECT_EQ(WindowText(g_state.mainWindow), L"bigend.txt - Inkwarden");
+}
+
+TEST_F(FileCommandsTest, SaveAsPreselectsTheDocumentsEncodingAndLineEnding) {
+    std::wstring path = Path(L"le.txt");
+    WriteBytes(path, std::string("\xFF\xFE"
+                                 "a\0\n\0b\0",
+                                 8)); // UTF-16LE mark, "a" LF "b"
+    ASSERT_TRUE(OpenDocument(path.c_str()));
+    int encoding = -2, lineEnding = -2;
+    std::wstring initialName;
+    DialogAnswerer answerer({{L"Save As", [&](HWND dialog) {
+                                  HWND child = EncodingChild(dialog);
+                                  DWORD_PTR value = 0;
+                                  SendMessageTimeoutW(GetDlgItem(child, IDC_SAVE_ENCODING_LIST), CB_GETCURSEL, 0, 0,
+                                                      SMTO_ABORTIFHUNG, 5000, &value);
+                                  encoding = static_cast<int>(value);
+                                  SendMessageTimeoutW(GetDlgItem(child, IDC_SAVE_LINE_ENDING_LIST), CB_GETCURSEL, 0, 0,
+                                                      SMTO_ABORTIFHUNG, 5000, &value);
+                                  lineEnding = static_cast<int>(value);
+                                  initialName = ItemText(dialog, GetDlgItem(dialog, cmb13) ? cmb13 : edt1);
+                                  PressButton(dialog, IDCANCEL);
+                              }}});
+    SendCommand(IDM_SAVEAS);
+    ASSERT_EQ(answerer.Finish(), L"");
+    EXPECT_EQ(encoding, Utf16Le);
+    EXPECT_EQ(lineEnding, Lf);
+    EXPECT_NE(initialName.find(L"le.txt"), std::wstring::npos) << "the dialog starts with the document's name";
+    // Cancel keeps the path, the encoding and the line ending.
+    EXPECT_EQ(std::wstring(g_state.filePath), path);
+    EXPECT_EQ(g_state.fileEncoding, Utf16Le);
+    EXPECT_EQ(g_state.lineEnding, Lf);
+}
+
+TEST_F(FileCommandsTest, SaveOnAnUntitledDocumentRunsSaveAsAndCancelLeavesItModified) {
+    TypeText(L"draft");
+    DialogAnswerer answerer({{L"Save As", [](HWND dialog) { PressButton(dialog, IDCANCEL); }}});
+    SendCommand(IDM_SAVE);
+    ASSERT_EQ(answerer.Finish(), L"");
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(g_state.filePath[0], L'\0');
+    EXPECT_EQ(g_state.fileEncoding, Utf8);
+    EXPECT_EQ(g_state.lineEnding, CrLf);
+}
+
+// The save question of New on a modified titled document, and what each answer leaves behind.
+TEST_F(FileCommandsTest, TheSaveQuestionsThreeAnswers) {
+    const struct {
+        int button;
+        const char* fileAfter;
+        bool documentReplaced;
+    } cases[] = {
+        {IDYES, "changed", true},
+        {IDNO, "saved", true},
+        {IDCANCEL, "saved", false},
+    };
+    for (auto& c : cases) {
+        std::wstring path = Path(L"asked.txt");
+        WriteBytes(path, "saved");
+        ASSERT_TRUE(OpenDocument(path.c_str()));
+        SetEditText(L"changed");
+        SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
+        int button = c.button;
+        DialogAnswerer answerer({{L"Inkwarden", [button](HWND box) { PressButton(box, button); }}});
+        SendCommand(IDM_NEW);
+        ASSERT_EQ(answerer.Finish(), L"") << "button " << c.button;
+        ASSERT_FALSE(answerer.Seen().empty());
+        std::wstring expectedQuestion =
+            L"File '" + path + L"'\nhas been modified\n\nWould you like to save the changes?";
+        EXPECT_EQ(answerer.Seen()[0].text, expectedQuestion);
+        EXPECT_EQ(ReadBytes(path), c.fileAfter) << "button " << c.button;
+        if (c.documentReplaced) {
+            EXPECT_EQ(EditText(), L"") << "button " << c.button;
+            EXPECT_EQ(g_state.filePath[0], L'\0');
+            EXPECT_FALSE(Modified());
+            EXPECT_EQ(WindowText(g_state.mainWindow), L"Untitled - Inkwarden");
+        } else {
+            EXPECT_EQ(EditText(), L"changed");
+            EXPECT_EQ(std::wstring(g_state.filePath), path);
+            EXPECT_TRUE(Modified());
+        }
+        SendMessageW(g_state.editWindow, EM_SETMODIFY, FALSE, 0);
+    }
+}
+
+TEST_F(FileCommandsTest, CloseWithCancelKeepsTheWindowAndNoClosesWithoutSaving) {
+    std::wstring path = Path(L"closing.txt");
+    WriteBytes(path, "on disk");
+    ASSERT_TRUE(OpenDocument(path.c_str()));
+    SetEditText(L"edited");
+    SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
+    {
+        DialogAnswerer answerer({{L"Inkwarden", [](HWND box) { PressButton(box, IDCANCEL); }}});
+        SendMessageW(g_state.mainWindow, WM_CLOSE, 0, 0);
+        ASSERT_EQ(answerer.Finish(), L"");
+    }
+    EXPECT_TRUE(IsWindow(g_state.mainWindow));
+    {
+        DialogAnswerer answerer({{L"Inkwarden", [](HWND box) { PressButton(box, IDCANCEL); }}});
+        EXPECT_EQ(SendMessageW(g_state.mainWindow, WM_QUERYENDSESSION, 0, 0), FALSE);
+        ASSERT_EQ(answerer.Finish(), L"");
+    }
+    {
+        DialogAnswerer answerer({{L"Inkwarden", [](HWND box) { PressButton(box, IDNO); }}});
+        SendMessageW(g_state.mainWindow, WM_CLOSE, 0, 0);
+        ASSERT_EQ(answerer.Finish(), L"");
+    }
+    EXPECT_FALSE(IsWindow(g_state.mainWindow));
+    EXPECT_EQ(ReadBytes(path), "on disk");
+}
+
+std::vector<std::wstring> TimeDateNow() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    wchar_t time[255], date[255];
+    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &now, nullptr, time, 255);
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &now, nullptr, date, 255);
+    return {std::wstring(time) + L" " + date};
+}
+
+TEST_F(FileCommandsTest, DotLogAppendsTheTimeAndDateAndMarksTheDocumentModified) {
+    std::wstring path = Path(L"diary.txt");
+    WriteBytes(path, ".LOG\r\nfirst entry");
+    std::vector<std::wstring> before = TimeDateNow();
+    ASSERT_TRUE(OpenDocument(path.c_str()));
+    std::vector<std::wstring> after = TimeDateNow();
+    std::wstring text = EditText();
+    EXPECT_TRUE(text == L".LOG\r\nfirst entry\r\n" + before[0] + L"\r\n" ||
+                text == L".LOG\r\nfirst entry\r\n" + after[0] + L"\r\n")
+        << testing::PrintToString(text);
+    EXPECT_TRUE(Modified());
+    DWORD start = 0, end = 0;
+    GetEditSelection(&start, &end);
+    EXPECT_EQ(end, text.size()) << "the caret ends after the stamp";
+    EXPECT_EQ(ReadBytes(path), ".LOG\r\nfirst entry") << "nothing is written until saved";
+}
+
+TEST_F(FileCommandsTest, LowerCaseDotLogDoesNothing) {
+    const char* const fixtures[] = {".log\r\nentry", ".LO", ".Log"};
+    for (const char* fixture : fixtures) {
+        std::wstring path = Path(L"notes.txt");
+        WriteBytes(path, fixture);
+        ASSERT_TRUE(OpenDocument(path.c_str()));
+        EXPECT_EQ(EditText(), std::wstring(fixture, fixture + strlen(fixture)));
+        EXPECT_FALSE(Modified()) << fixture;
+    }
+}
+
+HDROP MakeDrop(const std::vector<std::wstring>& paths) {
+    size_t units = 1;
+    for (auto& p : paths)
+        units += p.size() + 1;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + units * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    auto* out = reinterpret_cast<wchar_t*>(drop + 1);
+    for (auto& p : paths) {
+        memcpy(out, p.c_str(), (p.size() + 1) * sizeof(wchar_t));
+        out += p.size() + 1;
+    }
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+TEST_F(FileCommandsTest, DroppingThreeFilesOpensTheFirst) {
+    std::vector<std::wstring> paths = {Path(L"one.txt"), Path(L"two.txt"), Path(L"three.txt")};
+    WriteBytes(paths[0], "first");
+    WriteBytes(paths[1], "second");
+    WriteBytes(paths[2], "third");
+    SendMessageW(g_state.mainWindow, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
+    PumpMessages();
+    EXPECT_EQ(EditText(), L"first");
+    EXPECT_EQ(std::wstring(g_state.filePath), paths[0]);
+    EXPECT_EQ(WindowText(g_state.mainWindow), L"one.txt - Inkwarden");
+}
+
+// Regression: a path of 260 units or more used to be cut to 259, so a later save wrote another file.
+TEST_F(FileCommandsTest, APathTooLongToKeepIsRefusedWithTheSystemsMessage) {
+    std::wstring longPath = folder_ + L"\\" + std::wstring(300 - folder_.size(), L'x');
+    ASSERT_GE(longPath.size(), static_cast<size_t>(MAX_PATH));
+    std::wstring cut = longPath.substr(0, MAX_PATH - 1);
+    {
+        DialogAnswerer answerer({{L"ERROR", [](HWND box) { PressButton(box, IDOK); }}});
+        EXPECT_FALSE(OpenDocument(longPath.c_str()));
+        ASSERT_EQ(answerer.Finish(), L"");
+        ASSERT_EQ(answerer.Seen().size(), 1u);
+        EXPECT_EQ(answerer.Seen()[0].text, SystemText(ERROR_FILENAME_EXCED_RANGE));
+    }
+    EXPECT_FALSE(Exists(cut)) << "nothing is created under the cut name";
+    EXPECT_EQ(g_state.filePath[0], L'\0');
+    {
+        DialogAnswerer answerer({{L"ERROR", [](HWND box) { PressButton(box, IDOK); }}});
+        OpenDroppedFile(MakeDrop({longPath}));
+        ASSERT_EQ(answerer.Finish(), L"");
+    }
+    EXPECT_FALSE(Exists(cut));
+    EXPECT_EQ(g_state.filePath[0], L'\0');
+}
+
+TEST_F(FileCommandsTest, AFailedSaveShowsTheSystemsMessageAndKeepsTheDocumentModified) {
+    std::wstring path = Path(L"readonly.txt");
+    WriteBytes(path, "protected");
+    ASSERT_TRUE(OpenDocument(path.c_str()));
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    SetEditText(L"new text");
+    SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
+    DialogAnswerer answerer({{L"ERROR", [](HWND box) { PressButton(box, IDOK); }}});
+    SendCommand(IDM_SAVE);
+    EXPECT_EQ(answerer.Finish(), L"") << ReadBytes(path) << " attributes " << GetFileAttributesW(path.c_str());
+    ASSERT_EQ(answerer.Seen().size(), 1u);
+    EXPECT_EQ(answerer.Seen()[0].text, SystemText(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ReadBytes(path), "protected");
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(std::wstring(g_state.filePath), path);
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The create question of a file named on the command line, answered in a separate inkwarden.exe.
+TEST(CommandLineCreate, AMissingFileIsCreatedOnYesAndNotOnNo) {
+    std::wstring folder = MakeTempFolder();
+    const struct {
+        int button;
+        bool created;
+        const wchar_t* caption;
+    } cases[] = {{IDYES, true, L"new.txt - Inkwarden"}, {IDNO, false, L"Untitled - Inkwarden"}};
+    for (auto& c : cases) {
+        std::wstring path = folder + L"\\new.txt";
+        DeleteFileW(path.c_str());
+        EditorProcess editor;
+        ASSERT_TRUE(editor.Start(L"\"" + path + L"\""));
+        HWND box = editor.WaitForDialog(L"ERROR");
+        ASSERT_NE(box, nullptr) << "waited for the create question";
+        EXPECT_EQ(MessageBoxText(box), L"File '" + path + L"'\ndoes not exist\n\nDo you want to create a new file?");
+        PressButton(box, c.button);
+        HWND window = editor.WaitForMainWindow();
+        ASSERT_NE(window, nullptr) << "waited for the main window";
+        EXPECT_TRUE(editor.WaitForCaption(window, c.caption))
+            << "waited for the caption " << c.caption << ", have " << testing::PrintToString(RemoteWindowText(window));
+        EXPECT_EQ(Exists(path), c.created);
+        if (c.created)
+            EXPECT_EQ(ReadBytes(path), "");
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        DWORD exitCode = 1;
+        EXPECT_TRUE(editor.WaitForExit(&exitCode)) << "waited for the editor to end";
+        EXPECT_EQ(exitCode, 0u);
+    }
+    RemoveTree(folder);
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+// LoadSettings and SaveSettings with the real main window and the registry (HKEY_CURRENT_USER is the test
+// program's scratch key): values are stored and read back with the registry's own calls.
+#include "gui_harness.h"
+
+#include <winternl.h>
+
+#include <string>
+
+#include "app/editor_state.h"
+#include "app/startup.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+const wchar_t kKey[] = L"Software\\Ambervane\\Inkwarden";
+
+class SettingsStoreTest : public MainWindowTest {
+protected:
+    HKEY OpenKey() {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        return key;
+    }
+    void PutDword(const wchar_t* name, DWORD value) {
+        HKEY key = OpenKey();
+        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4);
+        RegCloseKey(key);
+    }
+    // Exactly the bytes given: Wine's RegSetValueExW would add a NUL to REG_SZ data that lack one.
+    void PutRaw(const wchar_t* name, DWORD type, const void* data, DWORD bytes) {
+        using SetValue = LONG(WINAPI*)(HANDLE, UNICODE_STRING*, ULONG, ULONG, const void*, ULONG);
+        auto set = reinterpret_cast<SetValue>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtSetValueKey")));
+        ASSERT_NE(set, nullptr);
+        HKEY key = OpenKey();
+        UNICODE_STRING valueName;
+        valueName.Buffer = const_cast<wchar_t*>(name);
+        valueName.Length = valueName.MaximumLength = static_cast<USHORT>(wcslen(name) * 2);
+        EXPECT_EQ(set(key, &valueName, 0, type, data, bytes), 0);
+        RegCloseKey(key);
+    }
+    void PutString(const wchar_t* name, const std::wstring& text, bool withNul) {
+        PutRaw(name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + (withNul ? 1 : 0)) * 2));
+    }
+    DWORD StoredDword(const wchar_t* name) {
+        DWORD value = 0xDEADBEEF, size = 4, type = 0;
+        EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, kKey, name, RRF_RT_ANY, &type, &value, &size), ERROR_SUCCESS)
+            << "reading " << testing::PrintToString(std::wstring(name));
+        EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+        return value;
+    }
+    std::wstring StoredString(const wchar_t* name) {
+        wchar_t text[600] = {};
+        DWORD size = sizeof text - 2, type = 0;
+        HKEY key = OpenKey();
+        EXPECT_EQ(RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
+        RegCloseKey(key);
+        EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+        return std::wstring(text, size / 2).c_str();
+    }
+    void Reload(WINDOWPLACEMENT* placement) {
+        *placement = WINDOWPLACEMENT{};
+        placement->length = sizeof *placement;
+        LoadSettings(placement);
+    }
+};
+
+TEST_F(SettingsStoreTest, AFirstRunWritesAll27Values) {
+    SaveSettings();
+    HKEY key = OpenKey();
+    DWORD count = 0;
+    ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr,
+                               nullptr, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(count, 27u);
+    EXPECT_EQ(StoredString(L"lfFaceName"), L"Lucida Console");
+    EXPECT_EQ(StoredString(L"szHeader"), L"&f");
+    EXPECT_EQ(StoredString(L"szTrailer"), L"Page &p");
+    EXPECT_EQ(StoredString(L"searchString"), L"");
+    EXPECT_EQ(StoredDword(L"fStatusBar"), 1u);
+    EXPECT_EQ(StoredDword(L"fWrap"), 0u);
+    EXPECT_EQ(StoredDword(L"lfWeight"), 400u);
+    EXPECT_EQ(StoredDword(L"iMarginTop"), 1000u);
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(g_state.mainWindow, &placement);
+    EXPECT_EQ(StoredDword(L"iWindowPosX"), static_cast<DWORD>(placement.rcNormalPosition.left));
+    EXPECT_EQ(StoredDword(L"iWindowPosDX"),
+              static_cast<DWORD>(placement.rcNormalPosition.right - placement.rcNormalPosition.left));
+}
+
+TEST_F(SettingsStoreTest, RejectedValuesFallBackWhileTheRestLoad) {
+    PutDword(L"lfItalic", 256);
+    PutString(L"lfFaceName", std::wstring(33, L'f'), false);
+    PutString(L"searchString", std::wstring(512, L's'), false);
+    PutDword(L"fWrap", 5);
+    PutString(L"iPointSize", L"140", true);
+    PutDword(L"lfWeight", 700);
+    PutDword(L"iMarginRight", 333);
+    PutString(L"szHeader", L"&f &p", false);
+    WINDOWPLACEMENT placement;
+    Reload(&placement);
+    EXPECT_EQ(g_state.logFont.lfItalic, 0) << "256 does not fit a byte";
+    EXPECT_STREQ(g_state.logFont.lfFaceName, L"Lucida Console") << "33 characters do not fit";
+    EXPECT_EQ(std::wstring(g_state.findText), std::wstring(511, L's'));
+    EXPECT_EQ(g_state.wordWrap, 1);
+    EXPECT_EQ(g_state.logFont.lfHeight, -MulDiv(100, GetDeviceCaps(GetDC(nullptr), LOGPIXELSY), 720))
+        << "iPointSize as a string is ignored: 10 points";
+    EXPECT_EQ(g_state.logFont.lfWeight, 700);
+    EXPECT_EQ(g_state.printMargins[2], 333);
+    EXPECT_STREQ(g_state.headerTemplate, L"&f &p");
+    EXPECT_NE(g_state.editFont, nullptr);
+
+    SaveSettings();
+    EXPECT_EQ(StoredDword(L"fWrap"), 1u) << "5 is saved back as 1";
+    EXPECT_EQ(StoredDword(L"lfItalic"), 0u);
+    EXPECT_EQ(StoredString(L"searchString"), std::wstring(511, L's'));
+}
+
+TEST_F(SettingsStoreTest, HeightsAtNinetySixDpiSaveAsWholePointSizes) {
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    if (dpi != 96)
+        GTEST_SKIP() << "the screen has " << dpi << " dots per inch";
+    const struct {
+        LONG height;
+        DWORD stored;
+    } cases[] = {{-13, 100}, {-15, 110}, {-16, 120}};
+    for (auto& c : cases) {
+        g_state.logFont.lfHeight = c.height;
+        SaveSettings();
+        EXPECT_EQ(StoredDword(L"iPointSize"), c.stored) << "height " << c.height;
+    }
+}
+
+TEST_F(SettingsStoreTest, AMaximizedWindowRoundTripsWithItsRestoredRectangle) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    placement.showCmd = SW_SHOWMAXIMIZED;
+    placement.rcNormalPosition = RECT{40, 30, 40 + 640, 30 + 480};
+    ASSERT_TRUE(SetWindowPlacement(g_state.mainWindow, &placement));
+    PumpMessages();
+    ASSERT_TRUE(IsZoomed(g_state.mainWindow));
+    SaveSettings();
+    EXPECT_EQ(StoredDword(L"iWindowPosX"), 40u);
+    EXPECT_EQ(StoredDword(L"iWindowPosY"), 30u);
+    EXPECT_EQ(StoredDword(L"iWindowPosDX"), 640u);
+    EXPECT_EQ(StoredDword(L"iWindowPosDY"), 0x80000000u | 480u) << "bit 31 marks the maximized window";
+
+    // The next start: the stored placement comes back maximized over the same restored rectangle.
+    ShowWindow(g_state.mainWindow, SW_RESTORE);
+    PumpMessages();
+    WINDOWPLACEMENT loaded;
+    Reload(&loaded);
+    EXPECT_EQ(loaded.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+    EXPECT_EQ(loaded.flags, static_cast<UINT>(WPF_RESTORETOMAXIMIZED));
+    EXPECT_EQ(loaded.rcNormalPosition.left, 40);
+    EXPECT_EQ(loaded.rcNormalPosition.bottom, 30 + 480);
+    RestoreWindowPlacement(loaded, SW_SHOWDEFAULT);
+    PumpMessages();
+    EXPECT_TRUE(IsZoomed(g_state.mainWindow));
+    WINDOWPLACEMENT now{};
+    now.length = sizeof now;
+    GetWindowPlacement(g_state.mainWindow, &now);
+    EXPECT_EQ(now.rcNormalPosition.left, 40);
+    EXPECT_EQ(now.rcNormalPosition.right, 40 + 640);
+}
+
+TEST_F(SettingsStoreTest, AStoredWidthOfZeroLeavesTheSystemPlacement) {
+    PutDword(L"iWindowPosX", 300);
+    PutDword(L"iWindowPosY", 200);
+    PutDword(L"iWindowPosDX", 0);
+    PutDword(L"iWindowPosDY", 400);
+    WINDOWPLACEMENT before{};
+    before.length = sizeof before;
+    GetWindowPlacement(g_state.mainWindow, &before);
+    WINDOWPLACEMENT loaded;
+    Reload(&loaded);
+    EXPECT_EQ(loaded.rcNormalPosition.left, loaded.rcNormalPosition.right) << "no position stored";
+    RestoreWindowPlacement(loaded, SW_SHOWNORMAL);
+    PumpMessages();
+    WINDOWPLACEMENT after{};
+    after.length = sizeof after;
+    GetWindowPlacement(g_state.mainWindow, &after);
+    EXPECT_EQ(after.rcNormalPosition.left, before.rcNormalPosition.left);
+    EXPECT_EQ(after.rcNormalPosition.top, before.rcNormalPosition.top);
+    EXPECT_EQ(after.rcNormalPosition.right, before.rcNormalPosition.right);
+}
+
+} // namespace
