@@ -119,9 +119,14 @@ TEST_P(RoundTrip, ReadsBackTheSameTextEncodingAndLineEnding) {
     const RoundTripCase& c = GetParam();
     std::u16string text;
     if (c.encoding == Ansi) {
-        if (PlatformTextServices().AnsiCodePage() != 1252)
-            GTEST_SKIP() << "the ANSI sample is Windows-1252 text";
-        text = u"Caf\u00E9 cr\u00E8me\r\nna\u00EFve \u20AC 5\r\n\r\nlast line";
+        // Samples whose ANSI bytes are no valid UTF-8, so that they read back as ANSI.
+        uint32_t codePage = PlatformTextServices().AnsiCodePage();
+        if (codePage == 1252)
+            text = u"Caf\u00E9 cr\u00E8me\r\nna\u00EFve \u20AC 5\r\n\r\nlast line";
+        else if (codePage == 932)
+            text = u"\u65E5\u672C\u8A9E text\r\n\uFF76\uFF80\uFF76\uFF85\r\n\r\nlast line";
+        else
+            GTEST_SKIP() << "no ANSI sample for code page " << codePage;
     } else {
         text = u"Caf\u00E9 cr\u00E8me\r\n\u65E5\u672C\u8A9E \U0001F600\r\n\r\nlast line\r\n";
     }
