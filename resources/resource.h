@@ -113,6 +113,19 @@
 #define IDC_SAVE_LINE_ENDING_LIST 518 // item index = LineEnding value
 
 // ---- Find and Replace templates 524/525 (search) ----
+#define IDD_FIND 524
+#define IDD_REPLACE 525
+#define IDC_FIND_WHAT 1152
+#define IDC_REPLACE_WITH 1153
+#define IDC_FIND_REPLACE 1024
+#define IDC_FIND_REPLACE_ALL 1025
+#define IDC_FIND_MATCH_CASE 1040
+#define IDC_FIND_WHOLE_WORD 1041
+#define IDC_FIND_USE_REGEX 1042
+#define IDC_FIND_UP 1056
+#define IDC_FIND_DOWN 1057
+// The library gave up on a search (a resource limit): "%s" is the library's text.
+#define IDS_SEARCH_STOPPED 408
 
 // ---- Cyclic Replace and Replace multiple at once dialogs 526-529 (batch) ----
 #define IDD_CYCLIC_REPLACE 526

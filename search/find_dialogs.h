@@ -2,7 +2,14 @@
 // The modeless Find and Replace dialogs and the commands that open them.
 #include <windows.h>
 
+#include "app/editor_state.h"
+
 UINT GetFindReplaceMessage();
 void OnFindCommand();
 void OnReplaceCommand();
 void OnFindNextCommand(bool downward);
+
+INT_PTR CALLBACK FindDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ReplaceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Copies the dialog's controls into the request (the replacement text only when withReplace).
+void ReadDialogFields(HWND dialog, FindReplaceRequest* request, bool withReplace);

@@ -1,0 +1,93 @@
+#include "search/edit_target_win32.h"
+
+#include "app/editor_state.h"
+#include "app/strings.h"
+#include "resources/resource.h"
+
+#include <string>
+
+namespace {
+
+const wchar_t* Wide(const char16_t* text) {
+    return reinterpret_cast<const wchar_t*>(text);
+}
+
+constexpr int kMessageUnits = 128;
+
+} // namespace
+
+uint32_t EditControlTarget::TextLength() {
+    int length = GetWindowTextLengthW(edit);
+    return length > 0 ? static_cast<uint32_t>(length) : 0;
+}
+
+const char16_t* EditControlTarget::LockText() {
+    UnlockText();
+    HLOCAL handle = reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0));
+    if (!handle)
+        return nullptr;
+    void* text = LocalLock(handle);
+    if (!text)
+        return nullptr;
+    lockedHandle = handle;
+    return static_cast<const char16_t*>(text);
+}
+
+void EditControlTarget::UnlockText() {
+    if (lockedHandle)
+        LocalUnlock(lockedHandle);
+    lockedHandle = nullptr;
+}
+
+void EditControlTarget::GetSelection(uint32_t* start, uint32_t* end) {
+    DWORD s = 0, e = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+    *start = s;
+    *end = e;
+}
+
+void EditControlTarget::SetSelection(uint32_t start, uint32_t end) {
+    SendMessageW(edit, EM_SETSEL, start, end);
+}
+
+void EditControlTarget::ReplaceSelection(const char16_t* text) {
+    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Wide(text)));
+}
+
+void EditControlTarget::ScrollCaret() {
+    SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+}
+
+void MessageBoxReporter::InvalidExpression(const char16_t* pattern, const std::u16string& errorText) {
+    wchar_t head[kMessageUnits];
+    LoadResourceString(IDS_INVALID_REGEX, head, kMessageUnits);
+    wchar_t caption[kMessageUnits];
+    LoadResourceString(IDS_PROGRAM_NAME, caption, kMessageUnits);
+    // The pattern and the library's text are joined in full; only the loaded strings have fixed buffers.
+    std::wstring text = head;
+    text += L" '";
+    text += Wide(pattern);
+    text += L"':\n";
+    text += Wide(errorText.c_str());
+    MessageBoxW(g_state.findDialog, text.c_str(), caption, MB_ICONERROR);
+}
+
+void MessageBoxReporter::NotFound(const char16_t* findWhat) {
+    wchar_t format[kMessageUnits];
+    LoadResourceString(IDS_CANNOT_FIND, format, kMessageUnits);
+    wchar_t text[kMessageUnits];
+    FormatBounded(text, kMessageUnits, format, Wide(findWhat));
+    wchar_t caption[kMessageUnits];
+    LoadResourceString(IDS_PROGRAM_NAME, caption, kMessageUnits);
+    MessageBoxW(g_state.findDialog, text, caption, MB_OK);
+}
+
+void MessageBoxReporter::SearchStopped(const std::u16string& errorText) {
+    wchar_t format[kMessageUnits];
+    LoadResourceString(IDS_SEARCH_STOPPED, format, kMessageUnits);
+    wchar_t text[kMessageUnits * 2];
+    FormatBounded(text, kMessageUnits * 2, format, Wide(errorText.c_str()));
+    wchar_t caption[kMessageUnits];
+    LoadResourceString(IDS_PROGRAM_NAME, caption, kMessageUnits);
+    MessageBoxW(g_state.findDialog, text, caption, MB_ICONERROR);
+}

@@ -1,0 +1,161 @@
+#include "search/find_dialogs.h"
+
+#include "app/editor_state.h"
+#include "resources/resource.h"
+#include "search/find_replace_win32.h"
+
+namespace {
+
+constexpr DWORD kReasonBits = FR_FINDNEXT | FR_REPLACE | FR_REPLACEALL | FR_DIALOGTERM;
+constexpr int kTextLimit = 511;
+
+UINT g_findReplaceMessage;
+
+FindReplaceRequest* RequestOf(HWND dialog) {
+    return reinterpret_cast<FindReplaceRequest*>(GetWindowLongPtrW(dialog, DWLP_USER));
+}
+
+void InitFindReplaceRequest() {
+    FindReplaceRequest& request = g_state.findReplace;
+    ZeroMemory(&request, sizeof request);
+    request.lStructSize = sizeof(FINDREPLACEW);
+    request.hwndOwner = g_state.mainWindow;
+    request.Flags = FR_DOWN;
+    request.lpstrFindWhat = g_state.findText;
+    request.lpstrReplaceWith = g_state.replaceText;
+    request.wFindWhatLen = 512;
+    request.wReplaceWithLen = 512;
+    request.useRegex = 0;
+}
+
+void OpenDialog(UINT templateId, DLGPROC procedure) {
+    if (!g_state.findReplace.lpstrFindWhat)
+        InitFindReplaceRequest();
+    FindReplaceRequest* request = &g_state.findReplace;
+    HWND dialog = CreateDialogParamW(g_state.instance, MAKEINTRESOURCEW(templateId), request->hwndOwner, procedure,
+                                     reinterpret_cast<LPARAM>(request));
+    if (dialog)
+        ShowWindow(dialog, SW_SHOW);
+    g_state.findDialog = dialog;
+}
+
+void InitDialog(HWND dialog, FindReplaceRequest* request, bool withReplace) {
+    SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(request));
+    SendDlgItemMessageW(dialog, IDC_FIND_WHAT, EM_LIMITTEXT, kTextLimit, 0);
+    if (withReplace)
+        SendDlgItemMessageW(dialog, IDC_REPLACE_WITH, EM_LIMITTEXT, kTextLimit, 0);
+    SetDlgItemTextW(dialog, IDC_FIND_WHAT, request->lpstrFindWhat);
+    if (withReplace)
+        SetDlgItemTextW(dialog, IDC_REPLACE_WITH, request->lpstrReplaceWith);
+    CheckDlgButton(dialog, IDC_FIND_MATCH_CASE, (request->Flags & FR_MATCHCASE) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_FIND_WHOLE_WORD, (request->Flags & FR_WHOLEWORD) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_FIND_USE_REGEX, request->useRegex ? BST_CHECKED : BST_UNCHECKED);
+    CheckRadioButton(dialog, IDC_FIND_UP, IDC_FIND_DOWN, (request->Flags & FR_DOWN) ? IDC_FIND_DOWN : IDC_FIND_UP);
+}
+
+void Send(FindReplaceRequest* request, DWORD reason) {
+    request->Flags = (request->Flags & ~kReasonBits) | reason;
+    SendMessageW(request->hwndOwner, GetFindReplaceMessage(), 0, reinterpret_cast<LPARAM>(request));
+}
+
+// The buttons of both dialogs; withReplace tells which dialog it is.
+void OnDialogCommand(HWND dialog, int id, bool withReplace) {
+    FindReplaceRequest* request = RequestOf(dialog);
+    if (!request)
+        return;
+    switch (id) {
+    case IDOK:
+        ReadDialogFields(dialog, request, withReplace);
+        Send(request, FR_FINDNEXT);
+        return;
+    case IDC_FIND_REPLACE:
+        if (!withReplace)
+            return;
+        ReadDialogFields(dialog, request, true);
+        Send(request, FR_REPLACE);
+        return;
+    case IDC_FIND_REPLACE_ALL:
+        if (!withReplace)
+            return;
+        ReadDialogFields(dialog, request, true);
+        Send(request, FR_REPLACEALL);
+        return;
+    case IDCANCEL:
+        Send(request, FR_DIALOGTERM);
+        DestroyWindow(dialog);
+        return;
+    default: return;
+    }
+}
+
+} // namespace
+
+void ReadDialogFields(HWND dialog, FindReplaceRequest* request, bool withReplace) {
+    GetDlgItemTextW(dialog, IDC_FIND_WHAT, request->lpstrFindWhat, request->wFindWhatLen);
+    if (withReplace)
+        GetDlgItemTextW(dialog, IDC_REPLACE_WITH, request->lpstrReplaceWith, request->wReplaceWithLen);
+    DWORD flags = request->Flags & ~(FR_DOWN | FR_WHOLEWORD | FR_MATCHCASE);
+    if (IsDlgButtonChecked(dialog, IDC_FIND_MATCH_CASE) == BST_CHECKED)
+        flags |= FR_MATCHCASE;
+    if (IsDlgButtonChecked(dialog, IDC_FIND_WHOLE_WORD) == BST_CHECKED)
+        flags |= FR_WHOLEWORD;
+    if (IsDlgButtonChecked(dialog, IDC_FIND_DOWN) == BST_CHECKED)
+        flags |= FR_DOWN;
+    request->Flags = flags;
+    request->useRegex = IsDlgButtonChecked(dialog, IDC_FIND_USE_REGEX) == BST_CHECKED ? 1 : 0;
+}
+
+INT_PTR CALLBACK FindDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG: InitDialog(dialog, reinterpret_cast<FindReplaceRequest*>(lParam), false); return TRUE;
+    case WM_COMMAND: OnDialogCommand(dialog, LOWORD(wParam), false); return FALSE;
+    default: return FALSE;
+    }
+}
+
+INT_PTR CALLBACK ReplaceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG: InitDialog(dialog, reinterpret_cast<FindReplaceRequest*>(lParam), true); return TRUE;
+    case WM_COMMAND: OnDialogCommand(dialog, LOWORD(wParam), true); return FALSE;
+    default: return FALSE;
+    }
+}
+
+UINT GetFindReplaceMessage() {
+    if (!g_findReplaceMessage)
+        g_findReplaceMessage = RegisterWindowMessageW(FINDMSGSTRINGW);
+    return g_findReplaceMessage;
+}
+
+void OnFindCommand() {
+    if (g_state.findDialog) {
+        SetFocus(g_state.findDialog);
+        return;
+    }
+    OpenDialog(IDD_FIND, FindDialogProc);
+}
+
+void OnReplaceCommand() {
+    if (g_state.findDialog) {
+        SetFocus(g_state.findDialog);
+        return;
+    }
+    OpenDialog(IDD_REPLACE, ReplaceDialogProc);
+}
+
+void OnFindNextCommand(bool downward) {
+    FindReplaceRequest* request = &g_state.findReplace;
+    if (downward)
+        request->Flags |= FR_DOWN;
+    else
+        request->Flags &= ~FR_DOWN;
+    if (request->lpstrFindWhat && request->lpstrFindWhat[0]) {
+        FindOrReplace(request, false, true);
+        return;
+    }
+    if (g_state.findDialog) {
+        SetFocus(g_state.findDialog);
+        return;
+    }
+    OpenDialog(IDD_FIND, FindDialogProc);
+}

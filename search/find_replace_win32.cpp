@@ -1,0 +1,56 @@
+#include "search/find_replace_win32.h"
+
+#include "app/edit_control.h"
+#include "search/edit_target_win32.h"
+#include "search/search_engine.h"
+
+#include <cstring>
+
+static_assert(kFindDown == FR_DOWN && kFindWholeWord == FR_WHOLEWORD && kFindMatchCase == FR_MATCHCASE);
+static_assert(sizeof(FINDREPLACEW) == 40, "the request's platform part is the 32-bit FINDREPLACEW");
+
+namespace {
+
+SearchRequest ToSearchRequest(const FindReplaceRequest* request) {
+    SearchRequest search;
+    search.flags = request->Flags & (FR_DOWN | FR_WHOLEWORD | FR_MATCHCASE);
+    if (request->lpstrFindWhat)
+        search.findWhat = reinterpret_cast<const char16_t*>(request->lpstrFindWhat);
+    if (request->lpstrReplaceWith)
+        search.replaceWith = reinterpret_cast<const char16_t*>(request->lpstrReplaceWith);
+    search.useRegex = request->useRegex != 0;
+    return search;
+}
+
+} // namespace
+
+bool FindOrReplace(FindReplaceRequest* request, bool replace, bool report) {
+    EditControlTarget target(g_state.editWindow);
+    MessageBoxReporter reporter;
+    return FindOrReplace(ToSearchRequest(request), target, &reporter, replace, report);
+}
+
+bool ReplaceAll(FindReplaceRequest* request) {
+    EditControlTarget target(g_state.editWindow);
+    MessageBoxReporter reporter;
+    return ReplaceAll(ToSearchRequest(request), target, &reporter);
+}
+
+LRESULT HandleFindReplaceMessage(FindReplaceRequest* request) {
+    if (!request)
+        return 0;
+    if (request != &g_state.findReplace)
+        std::memcpy(&g_state.findReplace, request, sizeof *request);
+    SetWaitCursor(true);
+    const DWORD flags = request->Flags;
+    if (flags & FR_FINDNEXT)
+        FindOrReplace(request, false, true);
+    else if (flags & FR_REPLACE)
+        FindOrReplace(request, true, true);
+    else if (flags & FR_REPLACEALL)
+        ReplaceAll(request);
+    else if (flags & FR_DIALOGTERM)
+        g_state.findDialog = nullptr;
+    SetWaitCursor(false);
+    return 0;
+}

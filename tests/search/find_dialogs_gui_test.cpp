@@ -1,0 +1,435 @@
+// The Find and Replace dialogs driven for real on the main window: keys typed into their edits, check boxes
+// and radio buttons clicked, buttons pressed; the search messages caught as they appear.
+#include "gui_harness.h"
+
+#include <cwchar>
+#include <string>
+
+#include "app/editor_state.h"
+#include "resources/resource.h"
+#include "search/find_dialogs.h"
+
+namespace {
+
+// Catches the one message box the next action shows (bounded wait), records it and presses OK. The harness's
+// answerer would also close the modeless dialog, which is a dialog of this thread as well.
+class BoxCatcher {
+public:
+    // A guard (patient) waits for the whole test and leaves a box alone for a while first, so that a
+    // BoxCatcher of the test itself takes the expected ones; whatever it closes was not expected.
+    explicit BoxCatcher(bool patient = false) : patient(patient) {
+        thread = CreateThread(nullptr, 0, &BoxCatcher::Main, this, 0, nullptr);
+    }
+    ~BoxCatcher() { Finish(); }
+    BoxCatcher(const BoxCatcher&) = delete;
+    BoxCatcher& operator=(const BoxCatcher&) = delete;
+
+    // Ends the wait; true when a box was met.
+    bool Finish() {
+        if (thread) {
+            InterlockedExchange(&stop, 1);
+            WaitForSingleObject(thread, 15000);
+            CloseHandle(thread);
+            thread = nullptr;
+        }
+        return seen;
+    }
+
+    bool seen = false;
+    std::wstring text;
+    HWND owner = nullptr;
+    bool hasIcon = false;
+
+private:
+    static DWORD WINAPI Main(void* self) {
+        static_cast<BoxCatcher*>(self)->Run();
+        return 0;
+    }
+    struct Search {
+        DWORD thread;
+        HWND found;
+    };
+    static BOOL CALLBACK Look(HWND window, LPARAM context) {
+        auto* search = reinterpret_cast<Search*>(context);
+        wchar_t className[16] = {}, caption[32] = {};
+        GetClassNameW(window, className, 16);
+        if (GetWindowThreadProcessId(window, nullptr) != search->thread || wcscmp(className, L"#32770") != 0 ||
+            !IsWindowVisible(window) || !IsWindowEnabled(window))
+            return TRUE;
+        GetWindowTextW(window, caption, 32);
+        if (wcscmp(caption, L"Inkwarden") != 0)
+            return TRUE;
+        search->found = window;
+        return FALSE;
+    }
+    void Run() {
+        const DWORD started = GetTickCount();
+        HWND pending = nullptr;
+        DWORD pendingSince = 0;
+        while (patient || GetTickCount() - started < 10000) {
+            Search search{testThread, nullptr};
+            EnumWindows(Look, reinterpret_cast<LPARAM>(&search));
+            if (search.found && patient && (search.found != pending || GetTickCount() - pendingSince < 3000)) {
+                if (search.found != pending) {
+                    pending = search.found;
+                    pendingSince = GetTickCount();
+                }
+                search.found = nullptr;
+            }
+            if (search.found) {
+                text = MessageBoxText(search.found);
+                owner = GetWindow(search.found, GW_OWNER);
+                hasIcon = MessageBoxIcon(search.found) != nullptr;
+                seen = true;
+                PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                if (!patient)
+                    return;
+                pending = nullptr;
+            }
+            if (stop)
+                return;
+            Sleep(10);
+        }
+    }
+
+    bool patient;
+    DWORD testThread = GetCurrentThreadId();
+    HANDLE thread = nullptr;
+    volatile LONG stop = 0;
+};
+
+// Every test runs with a guard: a message box that nobody expected is closed after a while and fails the
+// test instead of hanging it.
+class FindDialogsTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        guard = new BoxCatcher(true);
+    }
+    void TearDown() override {
+        bool unexpected = guard->Finish();
+        EXPECT_FALSE(unexpected) << "an unexpected message box: "
+                                 << std::string(guard->text.begin(), guard->text.end());
+        delete guard;
+        MainWindowTest::TearDown();
+    }
+    BoxCatcher* guard = nullptr;
+};
+
+HWND Item(HWND dialog, int id) {
+    return GetDlgItem(dialog, id);
+}
+
+// Types into an edit of the dialog as the keyboard does, one character at a time.
+void TypeInto(HWND dialog, int id, const std::wstring& text) {
+    HWND edit = Item(dialog, id);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, WM_CHAR, VK_BACK, 1);
+    for (wchar_t ch : text)
+        SendMessageW(edit, WM_CHAR, ch, 1);
+    PumpMessages();
+}
+
+// A mouse click on a button, check box or radio button.
+void Click(HWND dialog, int id) {
+    SendMessageW(Item(dialog, id), BM_CLICK, 0, 0);
+    PumpMessages();
+}
+
+bool Checked(HWND dialog, int id) {
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+std::pair<DWORD, DWORD> Selection() {
+    DWORD start = 0, end = 0;
+    GetEditSelection(&start, &end);
+    return {start, end};
+}
+
+void Select(DWORD start, DWORD end) {
+    SendMessageW(g_state.editWindow, EM_SETSEL, start, end);
+}
+
+HWND OpenDialog(UINT command) {
+    SendCommand(command);
+    HWND dialog = g_state.findDialog;
+    EXPECT_TRUE(dialog && IsWindowVisible(dialog)) << "command " << command << " opened no dialog";
+    return dialog;
+}
+
+void Cancel(HWND dialog) {
+    Click(dialog, IDCANCEL);
+    EXPECT_EQ(g_state.findDialog, nullptr);
+    EXPECT_FALSE(IsWindow(dialog));
+}
+
+bool FocusIsIn(HWND dialog) {
+    HWND focus = GetFocus();
+    return focus && (focus == dialog || IsChild(dialog, focus));
+}
+
+using Range = std::pair<DWORD, DWORD>;
+
+TEST_F(FindDialogsTest, FindNextVisitsOccurrencesInOrderThenSaysNotFound) {
+    SetEditText(L"abab");
+    HWND dialog = OpenDialog(IDM_FIND);
+    ASSERT_TRUE(dialog);
+    wchar_t caption[32] = {};
+    GetWindowTextW(dialog, caption, 32);
+    EXPECT_STREQ(caption, L"Find");
+    // Pop-up with caption, system menu and modal frame; shown by the command, not by its template. The
+    // system adds WS_CLIPSIBLINGS and DS_3DLOOK to every dialog window.
+    const DWORD systemBits = WS_VISIBLE | WS_CLIPSIBLINGS | DS_3DLOOK;
+    EXPECT_EQ(DWORD(GetWindowLongW(dialog, GWL_STYLE)) & ~systemBits, 0x80C800C0u);
+    EXPECT_TRUE(Checked(dialog, IDC_FIND_DOWN));
+    EXPECT_FALSE(Checked(dialog, IDC_FIND_UP));
+    TypeInto(dialog, IDC_FIND_WHAT, L"ab");
+    Click(dialog, IDOK);
+    EXPECT_EQ(Selection(), Range(0, 2));
+    Click(dialog, IDOK);
+    EXPECT_EQ(Selection(), Range(2, 4));
+    {
+        BoxCatcher box;
+        Click(dialog, IDOK);
+        ASSERT_TRUE(box.Finish());
+        EXPECT_EQ(box.text, L"Cannot find 'ab'");
+        EXPECT_EQ(box.owner, dialog);
+        EXPECT_FALSE(box.hasIcon);
+    }
+    EXPECT_EQ(Selection(), Range(2, 4)) << "the selection stays when nothing is found";
+    EXPECT_STREQ(g_state.findText, L"ab");
+    Cancel(dialog);
+}
+
+TEST_F(FindDialogsTest, CheckBoxesAndDirectionAreReadWhenAButtonIsPressed) {
+    SetEditText(L"Cat concat cat x");
+    HWND dialog = OpenDialog(IDM_FIND);
+    ASSERT_TRUE(dialog);
+    TypeInto(dialog, IDC_FIND_WHAT, L"cat");
+    Click(dialog, IDC_FIND_MATCH_CASE);
+    Click(dialog, IDC_FIND_WHOLE_WORD);
+    EXPECT_TRUE(Checked(dialog, IDC_FIND_MATCH_CASE));
+    Click(dialog, IDOK);
+    EXPECT_EQ(Selection(), Range(11, 14));
+    EXPECT_EQ(g_state.findReplace.Flags & (FR_MATCHCASE | FR_WHOLEWORD | FR_DOWN),
+              DWORD(FR_MATCHCASE | FR_WHOLEWORD | FR_DOWN));
+
+    // Up from the end, without the case rule: the capital Cat at the start is whole and found last.
+    Click(dialog, IDC_FIND_MATCH_CASE);
+    Click(dialog, IDC_FIND_UP);
+    EXPECT_TRUE(Checked(dialog, IDC_FIND_UP));
+    EXPECT_FALSE(Checked(dialog, IDC_FIND_DOWN));
+    Click(dialog, IDOK);
+    EXPECT_EQ(Selection(), Range(0, 3));
+    EXPECT_EQ(g_state.findReplace.Flags & FR_DOWN, 0u);
+
+    // A regular expression.
+    Click(dialog, IDC_FIND_DOWN);
+    Click(dialog, IDC_FIND_WHOLE_WORD);
+    Click(dialog, IDC_FIND_USE_REGEX);
+    TypeInto(dialog, IDC_FIND_WHAT, L"c.t\\b");
+    Click(dialog, IDOK);
+    EXPECT_EQ(Selection(), Range(7, 10));
+    EXPECT_EQ(g_state.findReplace.useRegex, 1);
+    Cancel(dialog);
+}
+
+TEST_F(FindDialogsTest, InvalidExpressionAndStoppedSearchShowTheirBoxes) {
+    SetEditText(std::wstring(3000, L'a') + L"b");
+    HWND dialog = OpenDialog(IDM_FIND);
+    ASSERT_TRUE(dialog);
+    Click(dialog, IDC_FIND_USE_REGEX);
+    TypeInto(dialog, IDC_FIND_WHAT, L"(");
+    {
+        BoxCatcher box;
+        Click(dialog, IDOK);
+        ASSERT_TRUE(box.Finish());
+        EXPECT_EQ(box.text, L"Invalid regular expression '(':\nmissing closing parenthesis");
+        EXPECT_EQ(box.owner, dialog);
+        EXPECT_TRUE(box.hasIcon);
+    }
+    // Nested quantifiers over a long run of a's ending in b: the library gives up; that is not "not found".
+    TypeInto(dialog, IDC_FIND_WHAT, L"(a+)+$");
+    {
+        BoxCatcher box;
+        Click(dialog, IDOK);
+        ASSERT_TRUE(box.Finish());
+        EXPECT_EQ(box.text, L"The search was stopped: match limit exceeded");
+        EXPECT_TRUE(box.hasIcon);
+    }
+    Cancel(dialog);
+}
+
+TEST_F(FindDialogsTest, ReplaceReplaceAllAndUndo) {
+    SetEditText(L"one two one two one");
+    HWND dialog = OpenDialog(IDM_REPLACE);
+    ASSERT_TRUE(dialog);
+    wchar_t caption[32] = {};
+    GetWindowTextW(dialog, caption, 32);
+    EXPECT_STREQ(caption, L"Replace");
+    TypeInto(dialog, IDC_FIND_WHAT, L"one");
+    TypeInto(dialog, IDC_REPLACE_WITH, L"1");
+    // The selection is not an occurrence: Replace finds the first one.
+    Click(dialog, IDC_FIND_REPLACE);
+    EXPECT_EQ(EditText(), L"one two one two one");
+    EXPECT_EQ(Selection(), Range(0, 3));
+    Click(dialog, IDC_FIND_REPLACE);
+    EXPECT_EQ(EditText(), L"1 two one two one");
+    EXPECT_EQ(Selection(), Range(6, 9));
+    Click(dialog, IDC_FIND_REPLACE_ALL);
+    EXPECT_EQ(EditText(), L"1 two 1 two 1");
+    EXPECT_EQ(Selection(), Range(13, 13)) << "the caret after the last replacement";
+    EXPECT_EQ(g_state.findDialog, dialog) << "the dialog stays open";
+    EXPECT_STREQ(g_state.replaceText, L"1");
+
+    // Undo takes the whole Replace All back in one step.
+    SendCommand(IDM_UNDO);
+    EXPECT_EQ(EditText(), L"1 two one two one");
+
+    // Nothing left to replace after a second run: "Cannot find" once.
+    Click(dialog, IDC_FIND_REPLACE_ALL);
+    {
+        BoxCatcher box;
+        Click(dialog, IDC_FIND_REPLACE_ALL);
+        ASSERT_TRUE(box.Finish());
+        EXPECT_EQ(box.text, L"Cannot find 'one'");
+    }
+    EXPECT_EQ(EditText(), L"1 two 1 two 1");
+    EXPECT_EQ(Selection(), Range(0, 0));
+    Cancel(dialog);
+}
+
+TEST_F(FindDialogsTest, RegexReplaceAllExpandsGroups) {
+    SetEditText(L"a=1\r\nb=2\r\n");
+    HWND dialog = OpenDialog(IDM_REPLACE);
+    ASSERT_TRUE(dialog);
+    Click(dialog, IDC_FIND_USE_REGEX);
+    TypeInto(dialog, IDC_FIND_WHAT, L"^(\\w)=(\\d)\\r$");
+    TypeInto(dialog, IDC_REPLACE_WITH, L"$2=$1\\r");
+    Click(dialog, IDC_FIND_REPLACE_ALL);
+    EXPECT_EQ(EditText(), L"1=a\r\n2=b\r\n");
+    Cancel(dialog);
+}
+
+TEST_F(FindDialogsTest, CloseBoxEndsTheDialogLikeCancel) {
+    HWND dialog = OpenDialog(IDM_REPLACE);
+    ASSERT_TRUE(dialog);
+    SendMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PumpMessages();
+    EXPECT_EQ(g_state.findDialog, nullptr);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(g_state.findReplace.Flags & FR_DIALOGTERM, DWORD(FR_DIALOGTERM));
+}
+
+TEST_F(FindDialogsTest, OneDialogAtATime) {
+    HWND replace = OpenDialog(IDM_REPLACE);
+    ASSERT_TRUE(replace);
+    SetFocus(g_state.editWindow);
+    SendCommand(IDM_FIND);
+    EXPECT_EQ(g_state.findDialog, replace) << "Find while Replace is open focuses Replace";
+    EXPECT_TRUE(FocusIsIn(replace));
+    Cancel(replace);
+
+    HWND find = OpenDialog(IDM_FIND);
+    ASSERT_TRUE(find);
+    SetFocus(g_state.editWindow);
+    SendCommand(IDM_REPLACE);
+    EXPECT_EQ(g_state.findDialog, find);
+    EXPECT_TRUE(FocusIsIn(find));
+    Cancel(find);
+}
+
+TEST_F(FindDialogsTest, EditsTakeAtMost511Units) {
+    HWND dialog = OpenDialog(IDM_REPLACE);
+    ASSERT_TRUE(dialog);
+    TypeInto(dialog, IDC_FIND_WHAT, std::wstring(600, L'x'));
+    TypeInto(dialog, IDC_REPLACE_WITH, std::wstring(600, L'y'));
+    EXPECT_EQ(GetWindowTextLengthW(Item(dialog, IDC_FIND_WHAT)), 511);
+    EXPECT_EQ(GetWindowTextLengthW(Item(dialog, IDC_REPLACE_WITH)), 511);
+    {
+        // The not-found text is formatted into 128 units: it is cut to 127.
+        BoxCatcher box;
+        Click(dialog, IDOK);
+        ASSERT_TRUE(box.Finish());
+        EXPECT_EQ(box.text, L"Cannot find '" + std::wstring(127 - 13, L'x'));
+    }
+    EXPECT_EQ(wcslen(g_state.findText), 511u);
+    Cancel(dialog);
+}
+
+TEST_F(FindDialogsTest, F3AndShiftF3BeforeAnySearchOpenFindWithDown) {
+    for (UINT command : {UINT(IDM_FINDNEXT), UINT(IDM_FINDPREVIOUS)}) {
+        SCOPED_TRACE(command);
+        ZeroMemory(&g_state.findReplace, sizeof g_state.findReplace); // not set up, as at start-up
+        wcscpy(g_state.findText, L"abc");
+        SetEditText(L"abc abc");
+        Select(1, 1);
+        HWND dialog = OpenDialog(command);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(ItemText(dialog, IDC_FIND_WHAT), L"abc");
+        EXPECT_TRUE(Checked(dialog, IDC_FIND_DOWN));
+        EXPECT_EQ(Selection(), Range(1, 1)) << "nothing is searched";
+        Cancel(dialog);
+    }
+}
+
+TEST_F(FindDialogsTest, F3WithAnEmptySearchTextOpensOrFocusesTheDialog) {
+    HWND dialog = OpenDialog(IDM_FIND);
+    ASSERT_TRUE(dialog);
+    {
+        // An empty search text is sent like any other and finds nothing.
+        BoxCatcher box;
+        Click(dialog, IDOK);
+        ASSERT_TRUE(box.Finish());
+        EXPECT_EQ(box.text, L"Cannot find ''");
+    }
+    SetFocus(g_state.editWindow);
+    SendCommand(IDM_FINDNEXT);
+    EXPECT_EQ(g_state.findDialog, dialog);
+    EXPECT_TRUE(FocusIsIn(dialog));
+    Cancel(dialog);
+    HWND again = OpenDialog(IDM_FINDNEXT);
+    ASSERT_TRUE(again);
+    Cancel(again);
+}
+
+TEST_F(FindDialogsTest, F3GoesDownAndShiftF3UpAfterAnUpwardSearch) {
+    SetEditText(L"a a a");
+    Select(3, 3);
+    HWND dialog = OpenDialog(IDM_FIND);
+    ASSERT_TRUE(dialog);
+    TypeInto(dialog, IDC_FIND_WHAT, L"a");
+    Click(dialog, IDC_FIND_UP);
+    Click(dialog, IDOK);
+    EXPECT_EQ(Selection(), Range(2, 3));
+    Cancel(dialog);
+
+    SendCommand(IDM_FINDNEXT);
+    EXPECT_EQ(Selection(), Range(4, 5));
+    EXPECT_EQ(g_state.findReplace.Flags & FR_DOWN, DWORD(FR_DOWN));
+    SendCommand(IDM_FINDPREVIOUS);
+    EXPECT_EQ(Selection(), Range(2, 3));
+    HWND reopened = OpenDialog(IDM_FIND);
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(Checked(reopened, IDC_FIND_UP)) << "Shift+F3 left the direction up";
+    Cancel(reopened);
+}
+
+TEST_F(FindDialogsTest, F3UsesTheFieldsOfTheLastButtonPress) {
+    SetEditText(L"A a");
+    HWND dialog = OpenDialog(IDM_FIND);
+    ASSERT_TRUE(dialog);
+    TypeInto(dialog, IDC_FIND_WHAT, L"a");
+    Click(dialog, IDOK);
+    EXPECT_EQ(Selection(), Range(0, 1));
+    Select(0, 0);
+    Click(dialog, IDC_FIND_MATCH_CASE); // not pressed: F3 does not see it
+    SendCommand(IDM_FINDNEXT);
+    EXPECT_EQ(Selection(), Range(0, 1));
+    Select(0, 0);
+    Click(dialog, IDOK);
+    EXPECT_EQ(Selection(), Range(2, 3));
+    Cancel(dialog);
+}
+
+} // namespace
