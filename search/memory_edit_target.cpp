@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 const char16_t* MemoryEditTarget::LockText() {
     if (lockFails || locked)
@@ -34,12 +35,12 @@ void MemoryEditTarget::SetSelection(uint32_t start, uint32_t end) {
 void MemoryEditTarget::ReplaceSelection(const char16_t* replacement) {
     if (locked)
         std::abort();
-    std::u16string inserted(replacement);
-    undoText = text.substr(selStart, selEnd - selStart);
+    std::u16string_view inserted(replacement);
+    undoText.assign(text, selStart, selEnd - selStart);
     undoStart = selStart;
     undoEnd = selStart + static_cast<uint32_t>(inserted.size());
     canUndo = true;
-    text.replace(selStart, selEnd - selStart, inserted);
+    text.replace(selStart, selEnd - selStart, inserted.data(), inserted.size());
     selStart = selEnd = undoEnd;
     ++replaceCount;
 }

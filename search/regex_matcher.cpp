@@ -103,13 +103,23 @@ bool RegexMatcher::MatchesRange(const char16_t* subject, uint32_t start, uint32_
 
 bool RegexMatcher::SubstituteRange(const char16_t* subject, uint32_t start, uint32_t end, const char16_t* replacement,
                                    std::u16string* result) {
+    return Substitute(subject, start, end, replacement, nullptr, result);
+}
+
+bool RegexMatcher::SubstituteRangeReusing(const char16_t* subject, uint32_t start, uint32_t end,
+                                          const char16_t* replacement, std::u16string* result) {
+    return Substitute(subject, start, end, replacement, matchData, result);
+}
+
+bool RegexMatcher::Substitute(const char16_t* subject, uint32_t start, uint32_t end, const char16_t* replacement,
+                              pcre2_match_data* block, std::u16string* result) {
     if (!code || start > end)
         return false;
     std::u16string_view replacementView(replacement);
     PCRE2_SIZE size = (end - start) + 2 * replacementView.size() + 64;
     result->resize(size);
     auto call = [&](uint32_t options) {
-        return pcre2_substitute(code, Units(subject + start), end - start, 0, options, nullptr, nullptr,
+        return pcre2_substitute(code, Units(subject + start), end - start, 0, options, block, nullptr,
                                 Units(replacement), PCRE2_ZERO_TERMINATED,
                                 reinterpret_cast<PCRE2_UCHAR16*>(result->data()), &size);
     };

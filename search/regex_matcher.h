@@ -25,6 +25,11 @@ public:
     bool SubstituteRange(const char16_t* subject, uint32_t start, uint32_t end, const char16_t* replacement,
                          std::u16string* result);
 
+    // SubstituteRange that lets the library match in this matcher's own match block instead of making a
+    // temporary one on every call; the result is the same.
+    bool SubstituteRangeReusing(const char16_t* subject, uint32_t start, uint32_t end, const char16_t* replacement,
+                                std::u16string* result);
+
     // FindNext for a caller that has already established that the subject is valid UTF-16 from its first
     // unit to its end (Replace All checks once instead of the library re-checking the rest of the text on
     // every call). A start offset inside a surrogate pair still fails as it does in FindNext.
@@ -41,6 +46,8 @@ public:
     uint32_t MaxLookbehind() const;
 
 private:
+    bool Substitute(const char16_t* subject, uint32_t start, uint32_t end, const char16_t* replacement,
+                    pcre2_match_data* block, std::u16string* result);
     bool FindNextWith(const char16_t* subject, uint32_t length, uint32_t start, uint32_t options, uint32_t* matchStart,
                       uint32_t* matchEnd);
 

@@ -54,8 +54,8 @@ public:
         firstStepFound = found;
         lastFoundStart = s;
         lastFoundEnd = e;
+        std::u16string insert; // reused: most replacements are short
         while (found) {
-            std::u16string insert;
             if (IsOccurrence(s, e, &insert)) {
                 Replace(s, e, insert);
                 lastWasReplacement = true;
@@ -228,7 +228,7 @@ private:
             return false;
         if (wholeWord && !WholeWordAt(s, e))
             return false;
-        if (!matcher->SubstituteRange(Window(), s - origin, e - origin, request.replaceWith, insert))
+        if (!matcher->SubstituteRangeReusing(Window(), s - origin, e - origin, request.replaceWith, insert))
             return false;
         // The edit control takes the replacement as a zero-terminated string.
         size_t zero = insert->find(u'\0');

@@ -191,6 +191,12 @@ TEST(RegexMatcherSubstituteRange, TableOfCases) {
         if (c.ok) {
             EXPECT_EQ(result, c.result);
         }
+        // The variant that matches in the matcher's own block gives the same.
+        std::u16string reused = u"previous";
+        EXPECT_EQ(matcher.SubstituteRangeReusing(c.text.data(), c.start, c.end, c.replacement.c_str(), &reused), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(reused, c.result);
+        }
     }
 }
 

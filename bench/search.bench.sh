@@ -1,0 +1,73 @@
+#!/bin/bash
+# Replace All of a plain word (alpha -> omega) and of a regular expression (\b(al)pha\b -> $1fa) over a 10 MB
+# text with about 530,000 occurrences.
+#   core:     the in-memory Replace All as a whole process (read, replace, write), beside perl -pe doing the
+#             same substitution on the same file; the outputs must be identical
+#   command:  the whole Replace All command under Wine on a real edit control, beside one bare EM_REPLACESEL
+#             of the same new text over the same span, each measured alone
+#   stepwise: for contrast, the one-edit-per-occurrence loop on a 1 MB text under Wine, run for
+#             SEARCH_BENCH_STEPS occurrences (default 2000) and extrapolated to all of them, beside the
+#             one-edit command on the same text
+# Lines: name value unit ratio (ratio = our time / the peer's time; median of the runs).
+set -euo pipefail
+root=${INKWARDEN_ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
+data=${BENCH_DATA:-$root/build/bench-data}
+runs=${SEARCH_BENCH_RUNS:-5}
+wine_runs=${SEARCH_BENCH_WINE_RUNS:-1}
+steps=${SEARCH_BENCH_STEPS:-2000}
+mkdir -p "$data"
+input=$data/search-10mb.txt
+small=$data/search-1mb.txt
+[[ -f $input ]] || python3 "$root/bench/search_bench_data.py" "$input"
+[[ -f $small ]] || python3 "$root/bench/search_bench_data.py" "$small" 1000000
+
+core=${INKWARDEN_NATIVE_RELEASE_BUILD:-$root/build/native-release}/bench/search_core_bench
+command_exe=${INKWARDEN_MINGW_BUILD:-$root/build/mingw}/bench/search_command_bench.exe
+
+now() { date +%s.%N; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+perl_plain='s/alpha/omega/g'
+perl_regex='s/\b(al)pha\b/$1fa/g'
+
+for mode in plain regex; do
+    script_var=perl_$mode
+    ours=() peers=()
+    for ((k = 0; k < runs; k++)); do
+        t0=$(now); "$core" "$mode" "$input" "$data/search-$mode-core.out"; t1=$(now)
+        perl -pe "${!script_var}" "$input" > "$data/search-$mode-perl.out"; t2=$(now)
+        ours+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')")
+        peers+=("$(awk -v a="$t1" -v b="$t2" 'BEGIN { print b - a }')")
+    done
+    if ! cmp -s "$data/search-$mode-core.out" "$data/search-$mode-perl.out"; then
+        echo "search.$mode.core: output differs from perl's" >&2
+        exit 1
+    fi
+    ours_median=$(printf '%s\n' "${ours[@]}" | median)
+    peer_median=$(printf '%s\n' "${peers[@]}" | median)
+    printf 'search.%s.core %.3f s %s\n' "$mode" "$ours_median" "$(ratio "$ours_median" "$peer_median")"
+    printf 'search.%s.perl %.3f s 1.00\n' "$mode" "$peer_median"
+done
+
+[[ -n ${DISPLAY:-} ]] || export DISPLAY=$("$root/scripts/xvfb.sh")
+wine_input=$(winepath -w "$input" 2>/dev/null)
+wine_small=$(winepath -w "$small" 2>/dev/null)
+for mode in plain regex; do
+    ours=() peers=()
+    for ((k = 0; k < wine_runs; k++)); do
+        ours+=("$(wine "$command_exe" command "$mode" "$wine_input" | tr -d '\r')")
+        peers+=("$(wine "$command_exe" bare "$mode" "$wine_input" | tr -d '\r')")
+    done
+    ours_median=$(printf '%s\n' "${ours[@]}" | median)
+    peer_median=$(printf '%s\n' "${peers[@]}" | median)
+    printf 'search.%s.command %.3f s %s\n' "$mode" "$ours_median" "$(ratio "$ours_median" "$peer_median")"
+    printf 'search.%s.em_replacesel %.3f s 1.00\n' "$mode" "$peer_median"
+done
+
+# seconds, steps taken, occurrences in the text
+read -r step_seconds step_count occurrences < <(wine "$command_exe" stepwise plain "$wine_small" "$steps" | tr -d '\r')
+one_edit=$(wine "$command_exe" command plain "$wine_small" | tr -d '\r')
+estimate=$(awk -v t="$step_seconds" -v n="$step_count" -v m="$occurrences" 'BEGIN { printf "%.3f", t / n * m }')
+printf 'search.plain.1mb.stepwise_estimate %s s %s\n' "$estimate" "$(ratio "$estimate" "$one_edit")"
+printf 'search.plain.1mb.command %.3f s 1.00\n' "$one_edit"
