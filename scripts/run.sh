@@ -1,11 +1,44 @@
 #!/bin/bash
-# Opens the editor under Wine: on the current X display, or on a virtual one with a screenshot.
+# Opens the editor under Wine: on the current X display when there is one; otherwise on a virtual display,
+# where a screenshot is saved after start-up. Runs until the window is closed or Ctrl+C.
+#   scripts/run.sh [FILE]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/env.sh"
 exe=$root/build/mingw/app/inkwarden.exe
 if [[ ! -f $exe ]]; then
-    echo "run: the window comes with the application shell; build/mingw has no inkwarden.exe yet"
-    exit 0
+    echo "run: $exe is not built (make mingw)" >&2
+    exit 1
 fi
-exec wine "$exe" "$@"
+
+args=()
+if [[ $# -gt 0 && -n $1 ]]; then
+    # The program takes a Windows path; a relative one is resolved against the caller's folder.
+    args=("$(winepath -w "$(realpath -m "$1")" 2>/dev/null)")
+fi
+
+if [[ -n ${DISPLAY:-} ]] && xdpyinfo >/dev/null 2>&1; then
+    exec wine "$exe" "${args[@]}"
+fi
+
+DISPLAY=$(INKWARDEN_XVFB=${INKWARDEN_XVFB:-92} "$root/scripts/xvfb.sh")
+export DISPLAY
+shot=$root/build/run-screenshot.png
+wine "$exe" "${args[@]}" &
+editor=$!
+trap 'kill "$editor" 2>/dev/null; wait "$editor" 2>/dev/null; exit 130' INT TERM
+# Wait (bounded) for the main window before taking the picture.
+for _ in $(seq 1 300); do
+    xdotool search --class inkwarden.exe >/dev/null 2>&1 && break
+    kill -0 "$editor" 2>/dev/null || break
+    sleep 0.1
+done
+sleep 1
+if import -display "$DISPLAY" -window root "$shot" 2>/dev/null; then
+    echo "run: no display was set; the editor runs on the virtual display $DISPLAY"
+    echo "run: screenshot after start-up: $shot"
+else
+    echo "run: the screenshot failed" >&2
+fi
+echo "run: close the window or press Ctrl+C to end"
+wait "$editor"

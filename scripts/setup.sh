@@ -14,7 +14,7 @@ packages=(
     g++-mingw-w64-i686 binutils-mingw-w64-i686 cmake ninja-build pkg-config make
     libpcre2-dev googletest clang libclang-rt-14-dev
     cups printer-driver-cups-pdf libcups2:i386 poppler-utils
-    fonts-ipafont-gothic fonts-dejavu-core perl
+    fonts-ipafont-gothic fonts-dejavu-core perl locales
 )
 
 sudo_cmd=()
@@ -45,6 +45,14 @@ if [[ -n $need ]]; then
         exit 1
     }
 fi
+
+# Wine takes the interface language from LANG, and only for locales the C library has: the localised GUI
+# tests run under Japanese, Hebrew and Arabic.
+for loc in ja_JP he_IL ar_SA; do
+    if ! locale -a 2>/dev/null | grep -qix "$loc.utf8"; then
+        "${sudo_cmd[@]}" localedef -i "$loc" -f UTF-8 "$loc.UTF-8" || echo "setup: cannot generate the locale $loc.UTF-8" >&2
+    fi
+done
 
 # The MinGW build of PCRE2 comes from Debian's source package, which needs a deb-src entry.
 src_list=/etc/apt/sources.list.d/inkwarden-deb-src.sources

@@ -352,6 +352,13 @@ HICON MessageBoxIcon(HWND box) {
     return reinterpret_cast<HICON>(icon);
 }
 
+bool HasRequiredLanguage() {
+    wchar_t required[16] = {};
+    if (!GetEnvironmentVariableW(L"INKWARDEN_REQUIRE_LANGUAGE", required, 16))
+        return true;
+    return _wtoi(required) == GetUserDefaultUILanguage();
+}
+
 // ---- Separate process ----
 
 EditorProcess::~EditorProcess() {

@@ -113,6 +113,10 @@ std::wstring ItemText(HWND dialog, int id);
 std::wstring MessageBoxText(HWND box);
 HICON MessageBoxIcon(HWND box);
 
+// False when INKWARDEN_REQUIRE_LANGUAGE names a language (decimal LANGID) other than this process's
+// interface language: a localised run whose language did not take effect must fail, not pass in English.
+bool HasRequiredLanguage();
+
 // ---- Separate process ----
 
 class EditorProcess {

@@ -1,0 +1,136 @@
+// inkwarden.exe started as a separate process and driven from outside: command line, caption, exit code.
+#include "gui_harness.h"
+
+#include <string>
+
+#include "resources/resource.h"
+
+namespace {
+
+class EditorProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (GetFileAttributesW(EditorProgramPath().c_str()) == INVALID_FILE_ATTRIBUTES)
+            FAIL() << "inkwarden.exe is not built beside the tests: " << testing::PrintToString(EditorProgramPath());
+    }
+    // Closes the editor through its window and expects exit code 0.
+    void CloseAndExpectZero(EditorProcess& editor, HWND window) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        DWORD code = 99;
+        ASSERT_TRUE(editor.WaitForExit(&code)) << "waited for the editor to end after WM_CLOSE";
+        EXPECT_EQ(code, 0u);
+    }
+};
+
+TEST_F(EditorProcessTest, NoArgumentsOpensUntitledAndEndsWithZero) {
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start(L""));
+    HWND window = editor.WaitForMainWindow();
+    ASSERT_NE(window, nullptr) << "waited for the Penwick window";
+    EXPECT_TRUE(editor.WaitForCaption(window, L"Untitled - Inkwarden")) << RemoteWindowText(window);
+    CloseAndExpectZero(editor, window);
+}
+
+TEST_F(EditorProcessTest, MissingFileAsksToCreateAndNoKeepsUntitled) {
+    std::wstring folder = MakeTempFolder();
+    std::wstring name = folder + L"\\notes.md";
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start(L"\"" + name + L"\""));
+    HWND box = editor.WaitForDialog(L"ERROR");
+    ASSERT_NE(box, nullptr) << "waited for the create question";
+    EXPECT_EQ(RemoteWindowText(GetDlgItem(box, 0xFFFF)),
+              L"File '" + name + L"'\ndoes not exist\n\nDo you want to create a new file?");
+    PostMessageW(box, WM_COMMAND, IDNO, 0);
+    HWND window = editor.WaitForMainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(editor.WaitForCaption(window, L"Untitled - Inkwarden")) << RemoteWindowText(window);
+    EXPECT_EQ(GetFileAttributesW(name.c_str()), INVALID_FILE_ATTRIBUTES) << "No must not create the file";
+    CloseAndExpectZero(editor, window);
+    RemoveTree(folder);
+}
+
+TEST_F(EditorProcessTest, PathTooLongShowsSystemErrorAndOpensNothing) {
+    std::wstring name = L"C:\\" + std::wstring(300, L'n') + L".txt";
+    wchar_t* expected = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, ERROR_FILENAME_EXCED_RANGE, 0,
+                   reinterpret_cast<wchar_t*>(&expected), 0, nullptr);
+    std::wstring expectedText = expected ? expected : L"";
+    LocalFree(expected);
+
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start(name));
+    HWND box = editor.WaitForDialog(L"ERROR");
+    ASSERT_NE(box, nullptr) << "waited for the system error box";
+    EXPECT_EQ(RemoteWindowText(GetDlgItem(box, 0xFFFF)), expectedText);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    HWND window = editor.WaitForMainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(editor.WaitForCaption(window, L"Untitled - Inkwarden")) << RemoteWindowText(window);
+    CloseAndExpectZero(editor, window);
+}
+
+// Runs in every run of this program; tests/scripts/localised_gui.sh runs it again under Japanese, Hebrew and
+// Arabic interfaces (LANG), with INKWARDEN_REQUIRE_LANGUAGE naming the language that run must have.
+TEST_F(EditorProcessTest, CaptionAndLayoutFollowInterfaceLanguage) {
+    LANGID language = GetUserDefaultUILanguage();
+    ASSERT_TRUE(HasRequiredLanguage()) << "the interface language is " << language;
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start(L""));
+    HWND window = editor.WaitForMainWindow();
+    ASSERT_NE(window, nullptr) << "waited for the Penwick window";
+    const wchar_t* caption = language == 0x411 ? L"無題 - Inkwarden" : L"Untitled - Inkwarden";
+    EXPECT_TRUE(editor.WaitForCaption(window, caption)) << testing::PrintToString(RemoteWindowText(window));
+    bool mirrored = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+    EXPECT_EQ(mirrored, language == 1037) << "interface language " << language;
+    CloseAndExpectZero(editor, window);
+}
+
+struct PenwickWindows {
+    DWORD skipProcess;
+    HWND found;
+    DWORD process;
+};
+
+BOOL CALLBACK FindOtherPenwick(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<PenwickWindows*>(context);
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (wcscmp(name, L"Penwick") == 0 && process != search->skipProcess && process != GetCurrentProcessId() &&
+        IsWindowVisible(window)) {
+        search->found = window;
+        search->process = process;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+TEST_F(EditorProcessTest, NewWindowStartsAnotherProcess) {
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start(L""));
+    HWND window = editor.WaitForMainWindow();
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_COMMAND, IDM_NEWWINDOW, 0);
+    PenwickWindows search{editor.Id(), nullptr, 0};
+    DWORD started = GetTickCount();
+    while (!search.found && GetTickCount() - started < 20000) {
+        EnumWindows(FindOtherPenwick, reinterpret_cast<LPARAM>(&search));
+        if (!search.found)
+            Sleep(20);
+    }
+    ASSERT_NE(search.found, nullptr) << "waited for a second Penwick window";
+    HANDLE second = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, search.process);
+    EXPECT_TRUE(editor.WaitForCaption(search.found, L"Untitled - Inkwarden"));
+    PostMessageW(search.found, WM_CLOSE, 0, 0);
+    if (second) {
+        if (WaitForSingleObject(second, 20000) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << "waited for the second editor to end";
+            TerminateProcess(second, 99);
+        }
+        CloseHandle(second);
+    }
+    CloseAndExpectZero(editor, window);
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+// The shared message boxes, the string and formatting helpers, and the handle owners.
+#include "gui_harness.h"
+
+#include <string>
+
+#include "app/editor_state.h"
+#include "app/handles.h"
+#include "app/messages.h"
+#include "app/strings.h"
+#include "resources/resource.h"
+
+namespace {
+
+using MessageBoxTest = MainWindowTest;
+
+DialogStep Answer(const std::wstring& caption, int button) {
+    return {caption, [button](HWND box) { PressButton(box, button); }};
+}
+
+TEST(CaptionRule, WarningBoxesAreErrorsEverythingElseIsProgramName) {
+    const struct {
+        UINT style;
+        UINT caption;
+    } cases[] = {
+        {MB_ICONWARNING | MB_YESNO, IDS_ERROR_CAPTION},
+        {MB_ICONWARNING, IDS_ERROR_CAPTION},
+        {MB_ICONERROR, IDS_PROGRAM_NAME},
+        {MB_OK, IDS_PROGRAM_NAME},
+        {MB_ICONQUESTION | MB_YESNOCANCEL, IDS_PROGRAM_NAME},
+        {MB_ICONINFORMATION, IDS_PROGRAM_NAME},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CaptionIdForStyle(c.style), c.caption) << "style " << c.style;
+}
+
+TEST_F(MessageBoxTest, FormattedWarningHasErrorCaptionAndReturnsButton) {
+    DialogAnswerer answerer({Answer(L"ERROR", IDNO)});
+    int pressed = ShowFormattedMessage(g_state.mainWindow, IDS_ASK_CREATE_FILE, L"notes.md", MB_ICONWARNING | MB_YESNO);
+    ASSERT_EQ(answerer.Finish(), L"");
+    EXPECT_EQ(pressed, IDNO);
+    EXPECT_EQ(answerer.Seen()[0].text, L"File 'notes.md'\ndoes not exist\n\nDo you want to create a new file?");
+}
+
+TEST_F(MessageBoxTest, FormattedErrorIconHasProgramNameCaption) {
+    DialogAnswerer answerer({Answer(L"Inkwarden", IDOK)});
+    ShowFormattedMessage(g_state.mainWindow, IDS_CANNOT_FIND, L"needle", MB_ICONERROR);
+    ASSERT_EQ(answerer.Finish(), L"");
+    EXPECT_EQ(answerer.Seen()[0].text, L"Cannot find 'needle'");
+}
+
+TEST_F(MessageBoxTest, LongArgumentIsCutButBoxStillShows) {
+    std::wstring argument(1000, L'x');
+    DialogAnswerer answerer({Answer(L"Inkwarden", IDOK)});
+    ShowFormattedMessage(g_state.mainWindow, IDS_CANNOT_FIND, argument.c_str(), MB_OK);
+    ASSERT_EQ(answerer.Finish(), L"");
+    EXPECT_EQ(answerer.Seen()[0].text, L"Cannot find '" + std::wstring(254 - 13, L'x'));
+}
+
+TEST_F(MessageBoxTest, LastErrorShowsSystemTextUnderErrorCaption) {
+    wchar_t* expected = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, ERROR_FILE_NOT_FOUND, 0,
+                   reinterpret_cast<wchar_t*>(&expected), 0, nullptr);
+    ASSERT_NE(expected, nullptr);
+    std::wstring expectedText = expected;
+    LocalFree(expected);
+
+    DialogAnswerer answerer({Answer(L"ERROR", IDOK)});
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    ShowLastError();
+    ASSERT_EQ(answerer.Finish(), L"");
+    EXPECT_EQ(answerer.Seen()[0].text, expectedText);
+}
+
+TEST_F(MessageBoxTest, LastErrorWithoutSystemTextShowsNumber) {
+    DialogAnswerer answerer({Answer(L"ERROR", IDOK)});
+    SetLastError(0x2000ABCD); // a customer code the system has no text for
+    ShowLastError();
+    ASSERT_EQ(answerer.Finish(), L"");
+    EXPECT_EQ(answerer.Seen()[0].text, std::to_wstring(0x2000ABCD));
+}
+
+TEST_F(MessageBoxTest, LastErrorZeroShowsNothing) {
+    DialogAnswerer answerer({});
+    SetLastError(0);
+    ShowLastError();
+    EXPECT_EQ(answerer.Finish(), L"");
+    EXPECT_TRUE(answerer.Seen().empty());
+}
+
+TEST_F(MessageBoxTest, SaveQuestionNamesUntitledOrFullPath) {
+    const struct {
+        const wchar_t* path;
+        const wchar_t* named;
+        int button;
+    } cases[] = {
+        {L"", L"Untitled", IDCANCEL},
+        {L"C:\\letters\\draft.txt", L"C:\\letters\\draft.txt", IDYES},
+    };
+    for (const auto& c : cases) {
+        wcscpy(g_state.filePath, c.path);
+        DialogAnswerer answerer({Answer(L"Inkwarden", c.button)});
+        int pressed = AskSaveChanges();
+        ASSERT_EQ(answerer.Finish(), L"");
+        EXPECT_EQ(pressed, c.button);
+        EXPECT_EQ(answerer.Seen()[0].text,
+                  std::wstring(L"File '") + c.named + L"'\nhas been modified\n\nWould you like to save the changes?");
+    }
+}
+
+TEST(BoundedText, FormatCutsAtCapacityMinusOne) {
+    g_state.instance = GetModuleHandleW(nullptr);
+    const struct {
+        int capacity;
+        const wchar_t* expected;
+        int length;
+    } cases[] = {{32, L"Line 12, col -3 name", 20},
+                 {21, L"Line 12, col -3 name", 20},
+                 {20, L"Line 12, col -3 nam", 19},
+                 {6, L"Line ", 5},
+                 {1, L"", 0}};
+    for (const auto& c : cases) {
+        wchar_t buffer[40];
+        wmemset(buffer, L'#', 40);
+        int length = FormatBounded(buffer, c.capacity, L"Line %d, col %d %s", 12, -3, L"name");
+        EXPECT_STREQ(buffer, c.expected) << "capacity " << c.capacity;
+        EXPECT_EQ(length, c.length) << "capacity " << c.capacity;
+        EXPECT_EQ(buffer[c.capacity], L'#') << "wrote past capacity " << c.capacity;
+    }
+}
+
+TEST(BoundedText, UnsignedAndWideStringArguments) {
+    wchar_t buffer[64];
+    FormatBounded(buffer, 64, L"%u|%s|%d", 4000000000u, L"\x65e5\x672c", -1);
+    EXPECT_STREQ(buffer, L"4000000000|\x65e5\x672c|-1");
+}
+
+TEST(BoundedText, CopyCuts) {
+    wchar_t buffer[8];
+    EXPECT_EQ(CopyBounded(buffer, 8, L"0123456789"), 7);
+    EXPECT_STREQ(buffer, L"0123456");
+    EXPECT_EQ(CopyBounded(buffer, 8, nullptr), 0);
+    EXPECT_STREQ(buffer, L"");
+}
+
+TEST(BoundedText, ResourceStringCutAndMissing) {
+    g_state.instance = GetModuleHandleW(nullptr);
+    wchar_t buffer[16];
+    EXPECT_EQ(LoadResourceString(IDS_PROGRAM_NAME, buffer, 16), 9);
+    EXPECT_STREQ(buffer, L"Inkwarden");
+    EXPECT_EQ(LoadResourceString(IDS_PROGRAM_NAME, buffer, 5), 4);
+    EXPECT_STREQ(buffer, L"Inkw");
+    EXPECT_EQ(LoadResourceString(60000, buffer, 16), 0); // no such string
+    EXPECT_STREQ(buffer, L"");
+}
+
+bool IsOpenHandle(HANDLE handle) {
+    DWORD flags = 0;
+    return GetHandleInformation(handle, &flags) != 0;
+}
+
+TEST(Handles, KernelHandleClosesOnceAndMoves) {
+    HANDLE raw = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(raw, nullptr);
+    {
+        KernelHandle first(raw);
+        KernelHandle second(std::move(first));
+        EXPECT_FALSE(first);
+        EXPECT_EQ(second.get(), raw);
+        KernelHandle third;
+        third = std::move(second);
+        EXPECT_TRUE(IsOpenHandle(raw));
+    }
+    EXPECT_FALSE(IsOpenHandle(raw)) << "the last owner closes the handle";
+
+    KernelHandle invalid(INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(invalid);
+}
+
+TEST(Handles, ReleaseHandsOutWithoutClosing) {
+    HANDLE raw = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    {
+        KernelHandle owner(raw);
+        EXPECT_EQ(owner.release(), raw);
+    }
+    EXPECT_TRUE(IsOpenHandle(raw));
+    CloseHandle(raw);
+}
+
+TEST(Handles, GdiObjectDeletedAndSelectionRestored) {
+    HFONT raw = CreateFontW(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial");
+    ASSERT_NE(raw, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ original = GetCurrentObject(dc, OBJ_FONT);
+    {
+        GdiObject<HFONT> font(raw);
+        {
+            SelectedObject selected(dc, font.get());
+            EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), raw);
+        }
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), original);
+        EXPECT_EQ(GetObjectType(raw), static_cast<DWORD>(OBJ_FONT));
+    }
+    EXPECT_EQ(GetObjectType(raw), 0u);
+    DeleteDC(dc);
+}
+
+TEST(Handles, LocalLockUnlocksAndLocalMemoryFrees) {
+    HLOCAL block = LocalAlloc(LMEM_MOVEABLE, 16);
+    ASSERT_NE(block, nullptr);
+    {
+        LocalLockGuard lock(block);
+        ASSERT_TRUE(lock);
+        EXPECT_EQ(LocalFlags(block) & LMEM_LOCKCOUNT, 1u);
+    }
+    EXPECT_EQ(LocalFlags(block) & LMEM_LOCKCOUNT, 0u);
+    { LocalMemory owner(block); }
+    EXPECT_EQ(LocalFlags(block), LMEM_INVALID_HANDLE);
+}
+
+TEST(Handles, GlobalLockUnlocks) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
+    ASSERT_NE(block, nullptr);
+    {
+        GlobalLockGuard lock(block);
+        ASSERT_TRUE(lock);
+        EXPECT_EQ(GlobalFlags(block) & GMEM_LOCKCOUNT, 1u);
+    }
+    EXPECT_EQ(GlobalFlags(block) & GMEM_LOCKCOUNT, 0u);
+    GlobalFree(block);
+}
+
+TEST(Handles, HeapBlockMovesAndFrees) {
+    HeapBlock first(64);
+    ASSERT_TRUE(first);
+    void* raw = first.get();
+    HeapBlock second(std::move(first));
+    EXPECT_FALSE(first);
+    EXPECT_EQ(second.get(), raw);
+    EXPECT_NE(HeapSize(GetProcessHeap(), 0, raw), static_cast<SIZE_T>(-1));
+    second.reset();
+    EXPECT_FALSE(second);
+}
+
+} // namespace

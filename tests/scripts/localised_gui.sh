@@ -1,0 +1,60 @@
+#!/bin/bash
+# Runs the window-side tests that depend on the interface language under Japanese, Hebrew and Arabic
+# (LANG), and ends with "N passed, N failed". Each run must really have its language: the tests fail when
+# INKWARDEN_REQUIRE_LANGUAGE differs from the language Wine gives them.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/env.sh"
+build=${INKWARDEN_MINGW_BUILD:-$root/build/mingw}
+exe=$build/tests/inkwarden_gui_tests.exe
+results=${INKWARDEN_RESULTS:-$root/build/test-results}
+mkdir -p "$results"
+export DISPLAY=${DISPLAY:-$("$root/scripts/xvfb.sh")}
+
+passed=0
+failed=0
+if [[ ! -f $exe ]]; then
+    echo "localised_gui: $exe is not built"
+    echo "0 passed, 1 failed"
+    exit 1
+fi
+
+# run LOCALE LANGID FILTER
+run() {
+    local locale=$1 language=$2 filter=$3
+    local name=localised-${locale%%.*}
+    local xml=$results/$name.xml
+    rm -f "$xml"
+    if ! locale -a 2>/dev/null | grep -qix "${locale/UTF-8/utf8}"; then
+        echo "$name: the locale $locale is not installed (scripts/setup.sh generates it)"
+        failed=$((failed + 1))
+        return
+    fi
+    LANG=$locale LC_ALL=$locale INKWARDEN_REQUIRE_LANGUAGE=$language timeout --kill-after=10 600 \
+        wine "$exe" --gtest_filter="$filter" --gtest_output="xml:$(winepath -w "$xml" 2>/dev/null)" \
+        >"$results/$name.log" 2>&1
+    local rc=$?
+    local tests=0 failures=0 skipped=0
+    if [[ -f $xml ]]; then
+        tests=$(sed -n 's/.*<testsuites tests="\([0-9]*\)".*/\1/p' "$xml" | head -n1)
+        failures=$(sed -n 's/.*<testsuites tests="[0-9]*" failures="\([0-9]*\)".*/\1/p' "$xml" | head -n1)
+        skipped=$(grep -c '<skipped' "$xml" || true)
+    fi
+    if [[ $rc -ne 0 && $failures -eq 0 ]] || [[ $tests -eq 0 ]]; then
+        echo "$name: exit code $rc without a counted failure (log: $results/$name.log)"
+        failures=$((failures + 1))
+        tests=$((tests + 1))
+    fi
+    # A skipped test in a run that requires its language did not check anything.
+    failures=$((failures + skipped))
+    grep -E '^\[  FAILED  \] [A-Za-z]|Failure$' "$results/$name.log" | head -n 20
+    echo "$name: $((tests - failures)) passed, $failures failed"
+    passed=$((passed + tests - failures))
+    failed=$((failed + failures))
+}
+
+run ja_JP.UTF-8 1041 'JapaneseResources.*:EditorProcessTest.CaptionAndLayoutFollowInterfaceLanguage'
+run he_IL.UTF-8 1037 'EditorProcessTest.CaptionAndLayoutFollowInterfaceLanguage'
+run ar_SA.UTF-8 1025 'EditorProcessTest.CaptionAndLayoutFollowInterfaceLanguage'
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 ]]
