@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/env.sh"
-exe=$root/build/mingw/app/inkwarden.exe
+exe=${INKWARDEN_MINGW_BUILD:-$root/build/mingw}/app/inkwarden.exe
 if [[ ! -f $exe ]]; then
     echo "run: $exe is not built (make mingw)" >&2
     exit 1
