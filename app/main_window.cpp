@@ -105,14 +105,6 @@ void OnCommand(WPARAM wParam) {
     DispatchCommand(LOWORD(wParam));
 }
 
-void OnDropFiles(HDROP drop) {
-    wchar_t path[MAX_PATH] = {};
-    UINT length = DragQueryFileW(drop, 0, path, MAX_PATH);
-    DragFinish(drop);
-    if (length > 0)
-        OpenDocument(path);
-}
-
 void SetItemGrayed(HMENU popup, UINT id, bool grayed) {
     EnableMenuItem(popup, id, MF_BYCOMMAND | (grayed ? MF_GRAYED : MF_ENABLED));
 }
@@ -165,7 +157,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_ERASEBKGND: return 1;
     case WM_COMMAND: OnCommand(wParam); return 0;
     case WM_INITMENUPOPUP: UpdatePopupMenuStates(reinterpret_cast<HMENU>(wParam)); return 0;
-    case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
+    case WM_DROPFILES: OpenDroppedFile(reinterpret_cast<HDROP>(wParam)); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }

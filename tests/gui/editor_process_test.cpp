@@ -134,3 +134,27 @@ TEST_F(EditorProcessTest, NewWindowStartsAnotherProcess) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorProcessTest, PrintSwitchOpensPrintDialogAndEndsWithZero) {
+    std::wstring folder = MakeTempFolder();
+    std::wstring path = folder + L"\\print me.txt";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "page", 4, &written, nullptr);
+    CloseHandle(file);
+
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start(L"/p \"" + path + L"\""));
+    HWND dialog = editor.WaitForDialog(L"");
+    ASSERT_NE(dialog, nullptr) << "waited for the print dialog";
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    DWORD code = 99;
+    ASSERT_TRUE(editor.WaitForExit(&code)) << "waited for the editor to end after the cancelled print dialog";
+    EXPECT_EQ(code, 0u);
+    RemoveTree(folder);
+}
+
+} // namespace

@@ -4,6 +4,9 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
+
+#include <shlobj.h>
 
 #include "app/edit_control.h"
 #include "app/editor_state.h"
@@ -350,6 +353,80 @@ TEST(WaitCursor, UnpairedEndLeavesDepthAtZero) {
     SetWaitCursor(false);
     EXPECT_EQ(waitCursorDepth, 0);
     EXPECT_EQ(GetCursor(), before);
+}
+
+} // namespace
+
+namespace {
+
+// An HDROP as the shell hands it over: DROPFILES, then the wide names, each NUL-terminated, and a final NUL.
+HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
+    std::wstring names;
+    for (const std::wstring& path : paths)
+        names += path + L'\0';
+    names += L'\0';
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    memcpy(drop + 1, names.data(), names.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return memory;
+}
+
+using MainWindowMessagesTest = MainWindowTest;
+
+TEST_F(MainWindowMessagesTest, DroppingThreeFilesOpensOnlyTheFirst) {
+    std::wstring folder = MakeTempFolder();
+    std::vector<std::wstring> paths;
+    for (const wchar_t* name : {L"first.txt", L"second.txt", L"third.txt"}) {
+        std::wstring path = folder + L"\\" + name;
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        std::string content = std::string("text of ") + static_cast<char>(name[0]) + static_cast<char>(name[1]);
+        DWORD written = 0;
+        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+        CloseHandle(file);
+        paths.push_back(path);
+    }
+    SendMessageW(g_state.mainWindow, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
+    PumpMessages();
+    EXPECT_EQ(EditText(), L"text of fi");
+    EXPECT_STREQ(g_state.filePath, paths[0].c_str());
+    EXPECT_EQ(WindowText(g_state.mainWindow), L"first.txt - Inkwarden");
+    RemoveTree(folder);
+}
+
+TEST_F(MainWindowMessagesTest, CloseWithChangesCancelKeepsWindowNoCloses) {
+    TypeKey('A', L'a');
+    HWND window = g_state.mainWindow;
+    {
+        DialogAnswerer answerer({{L"Inkwarden", [](HWND box) { PressButton(box, IDCANCEL); }}});
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_EQ(answerer.Finish(), L"");
+    }
+    EXPECT_TRUE(IsWindow(window)) << "Cancel keeps the window";
+    EXPECT_EQ(EditText(), L"a");
+    {
+        DialogAnswerer answerer({{L"Inkwarden", [](HWND box) { PressButton(box, IDNO); }}});
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_EQ(answerer.Finish(), L"");
+    }
+    EXPECT_FALSE(IsWindow(window)) << "No closes without saving";
+}
+
+TEST_F(MainWindowMessagesTest, EndSessionAnswerFollowsSaveQuestion) {
+    EXPECT_EQ(SendMessageW(g_state.mainWindow, WM_QUERYENDSESSION, 0, 0), TRUE) << "nothing to save";
+    TypeKey('A', L'a');
+    DialogAnswerer answerer({{L"Inkwarden", [](HWND box) { PressButton(box, IDCANCEL); }}});
+    EXPECT_EQ(SendMessageW(g_state.mainWindow, WM_QUERYENDSESSION, 0, 0), FALSE);
+    ASSERT_EQ(answerer.Finish(), L"");
+    EXPECT_TRUE(IsWindow(g_state.mainWindow)) << "the window is not destroyed here";
+}
+
+TEST_F(MainWindowMessagesTest, FocusGoesToEditControl) {
+    SendMessageW(g_state.mainWindow, WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(GetFocus(), g_state.editWindow);
 }
 
 } // namespace
