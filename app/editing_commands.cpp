@@ -162,6 +162,8 @@ void FontCommand() {
     if (!ChooseFontW(&choice))
         return;
     HFONT font = CreateFontIndirectW(&scratch);
+    if (!font)
+        return; // keep the font the control draws with rather than leave it a deleted one
     g_state.logFont = scratch;
     HFONT previous = g_state.editFont;
     g_state.editFont = font;

@@ -293,6 +293,15 @@ TEST_F(ReadmePathTest, TwoFoldersUpUntested) {
     EXPECT_EQ(Choose(L"README_ja.txt"), root_ + L"\\a\\b\\..\\..\\README_ja.txt");
 }
 
+TEST(ReadmePath, BuildPutsReadmeNextToProgram) {
+    std::wstring program = EditorProgramPath();
+    for (const wchar_t* name : {L"README.txt", L"README_ja.txt"}) {
+        wchar_t path[MAX_PATH];
+        ASSERT_TRUE(ChooseReadmePath(program.c_str(), name, path, MAX_PATH));
+        EXPECT_EQ(std::wstring(path), program.substr(0, program.rfind(L'\\') + 1) + name);
+    }
+}
+
 TEST(ReadmePath, PathThatDoesNotFitIsNotCut) {
     std::wstring program = L"C:\\" + std::wstring(240, L'd') + L"\\inkwarden.exe";
     wchar_t path[MAX_PATH];
