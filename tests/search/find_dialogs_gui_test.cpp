@@ -433,3 +433,133 @@ TEST_F(FindDialogsTest, F3UsesTheFieldsOfTheLastButtonPress) {
 }
 
 } // namespace
+
+namespace {
+
+struct Control {
+    int id;
+    std::wstring text;
+    bool operator==(const Control&) const = default;
+};
+
+BOOL CALLBACK CollectControl(HWND window, LPARAM context) {
+    reinterpret_cast<std::vector<Control>*>(context)->push_back(
+        {GetDlgCtrlID(window) == 0xFFFF ? -1 : GetDlgCtrlID(window), WindowText(window)});
+    return TRUE;
+}
+
+// String `id` of the given language, read from its string-table block (LoadStringW follows the UI language).
+std::wstring StringInLanguage(UINT id, WORD language) {
+    HRSRC found = FindResourceExW(g_state.instance, RT_STRING, MAKEINTRESOURCEW(id / 16 + 1), language);
+    if (!found)
+        return L"(no block)";
+    auto* entry = static_cast<const WCHAR*>(LockResource(LoadResource(g_state.instance, found)));
+    for (UINT k = 0; k < id % 16; ++k)
+        entry += 1 + *entry;
+    return std::wstring(entry + 1, *entry);
+}
+
+struct TemplateCase {
+    UINT id;
+    WORD language;
+    DLGPROC procedure;
+    std::wstring caption;
+    std::vector<Control> controls; // in tab order
+};
+
+TEST_F(FindDialogsTest, TemplatesInEnglishAndJapanese) {
+    const WORD english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    const WORD japanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+    const TemplateCase cases[] = {
+        {IDD_FIND,
+         english,
+         FindDialogProc,
+         L"Find",
+         {{-1, L"Fi&nd what:"},
+          {1152, L""},
+          {1, L"&Find Next"},
+          {2, L"Cancel"},
+          {1040, L"Match &case"},
+          {1041, L"Match &whole word only"},
+          {1042, L"Use regular &expression"},
+          {-1, L"Direction"},
+          {1056, L"&Up"},
+          {1057, L"&Down"}}},
+        {IDD_REPLACE,
+         english,
+         ReplaceDialogProc,
+         L"Replace",
+         {{-1, L"Fi&nd what:"},
+          {1152, L""},
+          {-1, L"Re&place with:"},
+          {1153, L""},
+          {1, L"&Find Next"},
+          {1024, L"&Replace"},
+          {1025, L"Replace &All"},
+          {2, L"Cancel"},
+          {1040, L"Match &case"},
+          {1041, L"Match &whole word only"},
+          {1042, L"Use regular &expression"},
+          {-1, L"Direction"},
+          {1056, L"&Up"},
+          {1057, L"&Down"}}},
+        {IDD_FIND,
+         japanese,
+         FindDialogProc,
+         L"検索",
+         {{-1, L"検索文字列(&N):"},
+          {1152, L""},
+          {1, L"次を検索(&F)"},
+          {2, L"キャンセル"},
+          {1040, L"大文字小文字を区別する(&C)"},
+          {1041, L"単語単位で探す(&W)"},
+          {1042, L"正規表現を使う(&E)"},
+          {-1, L"検索の向き"},
+          {1056, L"上(&U)"},
+          {1057, L"下(&D)"}}},
+        {IDD_REPLACE,
+         japanese,
+         ReplaceDialogProc,
+         L"置換",
+         {{-1, L"置換前文字列(&N):"},
+          {1152, L""},
+          {-1, L"置換後文字列(&P):"},
+          {1153, L""},
+          {1, L"次を検索(&F)"},
+          {1024, L"置換(&R)"},
+          {1025, L"すべて置換(&A)"},
+          {2, L"キャンセル"},
+          {1040, L"大文字小文字を区別する(&C)"},
+          {1041, L"単語単位で探す(&W)"},
+          {1042, L"正規表現を使う(&E)"},
+          {-1, L"検索の向き"},
+          {1056, L"上(&U)"},
+          {1057, L"下(&D)"}}},
+    };
+    FindReplaceRequest request{};
+    request.lStructSize = sizeof(FINDREPLACEW);
+    request.hwndOwner = g_state.mainWindow;
+    request.Flags = FR_DOWN;
+    request.lpstrFindWhat = g_state.findText;
+    request.lpstrReplaceWith = g_state.replaceText;
+    request.wFindWhatLen = request.wReplaceWithLen = 512;
+    for (const TemplateCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dialog " << c.id << " language 0x" << std::hex << c.language);
+        HRSRC found = FindResourceExW(g_state.instance, RT_DIALOG, MAKEINTRESOURCEW(c.id), c.language);
+        ASSERT_NE(found, nullptr);
+        auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(g_state.instance, found)));
+        HWND dialog = CreateDialogIndirectParamW(g_state.instance, dialogTemplate, g_state.mainWindow, c.procedure,
+                                                 reinterpret_cast<LPARAM>(&request));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(IsWindowVisible(dialog)) << "not visible when created";
+        EXPECT_EQ(WindowText(dialog), c.caption);
+        std::vector<Control> controls;
+        EnumChildWindows(dialog, CollectControl, reinterpret_cast<LPARAM>(&controls));
+        EXPECT_EQ(controls, c.controls);
+        DestroyWindow(dialog);
+    }
+    EXPECT_EQ(StringInLanguage(IDS_SEARCH_STOPPED, english), L"The search was stopped: %s");
+    EXPECT_EQ(StringInLanguage(IDS_SEARCH_STOPPED, japanese), L"検索を中止しました: %s");
+}
+
+} // namespace
