@@ -39,6 +39,10 @@ bool FolderRefusesTemporary(DWORD error) {
            error == ERROR_INVALID_NAME || error == ERROR_NOT_SUPPORTED;
 }
 
+bool ReplaceRefusedButWritable(DWORD error) {
+    return error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
 KernelHandle CreateTemporaryBeside(const wchar_t* path, wchar_t (&name)[MAX_PATH]) {
     static uint32_t counter;
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -73,6 +77,14 @@ bool TemporaryNameBeside(const wchar_t* path, uint32_t tag, wchar_t (&name)[MAX_
 bool SaveTextFileSafely(const wchar_t* path, const wchar_t* text, uint32_t length, int encoding, int lineEnding) {
     if (wcslen(path) >= MAX_PATH) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+
+    // A read-only file is refused as an open for writing refuses it on Windows; the check is made here as
+    // well because a process with every Unix permission (Wine as root) would be let through.
+    DWORD attributes = GetFileAttributesW(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
 
@@ -127,6 +139,10 @@ bool SaveTextFileSafely(const wchar_t* path, const wchar_t* text, uint32_t lengt
             return false;
         }
         DeleteFileW(temporary);
+        // The file was writable a moment ago, but it cannot be swapped: another program holds it open
+        // without letting it be renamed, or the folder forbids the rename. Saving it where it is still works.
+        if (ReplaceRefusedButWritable(error))
+            return WriteInPlace(path, text, length, encoding, lineEnding);
         SetLastError(error);
         return false;
     }

@@ -188,6 +188,23 @@ TEST_F(SafeSaveTest, AnInUseFileIsReportedAndLeftAsItWas) {
     EXPECT_TRUE(Leftovers(folder_, {L"busy.txt"}).empty());
 }
 
+TEST_F(SafeSaveTest, AFileOpenInAnotherProgramThatAllowsWritingIsSavedInPlace) {
+    std::wstring path = Path(L"shared.txt");
+    WriteAll(path, "old text that is longer");
+    // Another program reads the file and lets others write it, but not rename or delete it.
+    HANDLE holder =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(SaveTextFileSafely(path.c_str(), L"new", 3, Utf8, CrLf)) << GetLastError();
+    CloseHandle(holder);
+    EXPECT_EQ(ReadAll(path), "new");
+    // Wine's ReplaceFileW, when it fails, leaves an empty "rfNNNN.tmp" of its own; ours must be gone.
+    for (const std::wstring& name : Leftovers(folder_, {L"shared.txt"})) {
+        bool wines = name.rfind(L"rf", 0) == 0 && ReadAll(folder_ + L"\\" + name).empty();
+        EXPECT_TRUE(wines) << testing::PrintToString(name);
+    }
+}
+
 TEST_F(SafeSaveTest, APathOf260UnitsOrMoreIsRefused) {
     std::wstring path = folder_ + L"\\" + std::wstring(MAX_PATH, L'n');
     EXPECT_FALSE(SaveTextFileSafely(path.c_str(), L"x", 1, Utf8, CrLf));

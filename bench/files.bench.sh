@@ -1,0 +1,73 @@
+#!/bin/bash
+# Open and save of a 50 MB text file (UTF-8, about 2% non-ASCII, CR LF line breaks) in the real main window
+# under Wine:
+#   open: OpenDocument beside a bare WM_SETTEXT of the same decoded text into the same edit control
+#   save: SaveToFile (temporary file, write, flush to disk, ReplaceFileW) beside `cp` of the same bytes,
+#         and beside `cp` followed by `sync` of the copy (the save flushes its file; plain cp does not);
+#         save-write-only is the crash-safe write alone, without the caption and recent-documents updates
+# Figures are medians in milliseconds; ratio = our time / the peer's time in the same run (below 1: faster).
+set -euo pipefail
+root=${INKWARDEN_ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
+source "$root/scripts/env.sh"
+data=${BENCH_DATA:-$root/build/bench-data}
+runs=${FILES_BENCH_RUNS:-3}
+exe=${FILES_BENCH_EXE:-$root/build/mingw/bench/files_bench.exe}
+mkdir -p "$data"
+export DISPLAY=${DISPLAY:-$("$root/scripts/xvfb.sh")}
+
+input=$data/files-50mb.txt
+if [[ ! -f $input ]]; then
+    perl -e '
+        srand(7);
+        my @words = qw(the editor keeps every line of text as it was written and saves it back again);
+        my @wide = ("caf\x{e9}", "na\x{ef}ve", "\x{e9}t\x{e9}", "stra\x{df}e", "\x{65e5}\x{672c}");
+        binmode STDOUT, ":encoding(UTF-8)";
+        my $size = 0;
+        while ($size < 50_000_000) {
+            my $line = join " ", map { rand() < 0.02 ? $wide[int rand @wide] : $words[int rand @words] } 1 .. 12;
+            print $line, "\r\n";
+            $size += length($line) + 2 + 2;
+        }' >"$input"
+fi
+bytes=$(stat -c %s "$input")
+work=$data/files-bench-work.txt
+cp "$input" "$work"
+
+now() { date +%s.%N; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# cp_ms [sync]: median milliseconds of cp of the input next to it (with the copy flushed when asked).
+cp_ms() {
+    local times=() t0 t1 k
+    for ((k = 0; k < runs; k++)); do
+        rm -f "$data/files-bench-copy.txt"
+        sync
+        t0=$(now)
+        cp "$input" "$data/files-bench-copy.txt"
+        [[ ${1:-} == sync ]] && sync "$data/files-bench-copy.txt"
+        t1=$(now)
+        times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { print (b - a) * 1000 }')")
+    done
+    rm -f "$data/files-bench-copy.txt"
+    printf '%s\n' "${times[@]}" | median
+}
+
+out=$(wine "$exe" "$(winepath -w "$work" 2>/dev/null)" "$runs" | tr -d '\r')
+open=$(awk '$1 == "open" { print $2 }' <<<"$out")
+settext=$(awk '$1 == "settext" { print $2 }' <<<"$out")
+save=$(awk '$1 == "save" { print $2 }' <<<"$out")
+write=$(awk '$1 == "write" { print $2 }' <<<"$out")
+[[ -n $open && -n $settext && -n $save ]] || { echo "files_bench failed: $out" >&2; exit 1; }
+cmp -s "$input" "$work" || { echo "files.save: the saved file differs from the opened one" >&2; exit 1; }
+plain_cp=$(cp_ms)
+synced_cp=$(cp_ms sync)
+rm -f "$work"
+
+echo "files.open.50mb $open ms $(ratio "$open" "$settext")"
+echo "files.settext.50mb $settext ms 1.00"
+echo "files.save.50mb $save ms $(ratio "$save" "$plain_cp")"
+echo "files.save.50mb.vs-cp-sync $save ms $(ratio "$save" "$synced_cp")"
+echo "files.save-write-only.50mb $write ms $(ratio "$write" "$synced_cp")"
+echo "files.cp.50mb $plain_cp ms 1.00"
+echo "files.cp-sync.50mb $synced_cp ms 1.00"
