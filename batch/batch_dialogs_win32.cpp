@@ -5,6 +5,7 @@
 
 #include "app/edit_control.h"
 #include "app/editor_state.h"
+#include "app/messages.h"
 #include "app/strings.h"
 #include "batch/batch_dialogs.h"
 #include "batch/cyclic_replacement.h"
@@ -379,8 +380,12 @@ void CyclicReplaceCommand() {
             data.items = *g_state.cyclicItems;
         data.matchCase = (g_state.findReplace.Flags & FR_MATCHCASE) != 0;
         data.wholeWord = (g_state.findReplace.Flags & FR_WHOLEWORD) != 0;
-        if (DialogBoxParamW(g_state.instance, MAKEINTRESOURCEW(IDD_CYCLIC_REPLACE), g_state.mainWindow,
-                            CyclicReplaceDialogProc, reinterpret_cast<LPARAM>(&data)) != IDOK)
+        const INT_PTR ended =
+            DialogBoxParamW(g_state.instance, MAKEINTRESOURCEW(IDD_CYCLIC_REPLACE), g_state.mainWindow,
+                            CyclicReplaceDialogProc, reinterpret_cast<LPARAM>(&data));
+        if (ended == -1)
+            ShowLastError();
+        if (ended != IDOK)
             return;
         WaitCursorScope wait;
         RunBatchReplacement(data.pattern, data.replacement, data.matchCase, data.wholeWord);
@@ -400,8 +405,12 @@ void MultipleReplaceCommand() {
             data.pairs = *g_state.replacePairs;
         data.matchCase = (g_state.findReplace.Flags & FR_MATCHCASE) != 0;
         data.wholeWord = (g_state.findReplace.Flags & FR_WHOLEWORD) != 0;
-        if (DialogBoxParamW(g_state.instance, MAKEINTRESOURCEW(IDD_MULTIPLE_REPLACE), g_state.mainWindow,
-                            MultipleReplaceDialogProc, reinterpret_cast<LPARAM>(&data)) != IDOK)
+        const INT_PTR ended =
+            DialogBoxParamW(g_state.instance, MAKEINTRESOURCEW(IDD_MULTIPLE_REPLACE), g_state.mainWindow,
+                            MultipleReplaceDialogProc, reinterpret_cast<LPARAM>(&data));
+        if (ended == -1)
+            ShowLastError();
+        if (ended != IDOK)
             return;
         WaitCursorScope wait;
         RunBatchReplacement(data.pattern, data.replacement, data.matchCase, data.wholeWord);

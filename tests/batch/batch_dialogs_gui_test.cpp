@@ -1,0 +1,505 @@
+// Cyclic Replace and Replace multiple at once driven for real: the commands open their dialogs on the main
+// window, a helper thread presses the buttons, and the document, the stored lists and the request's flags
+// are checked afterwards.
+#include "gui_harness.h"
+
+#include <cwchar>
+
+#include "app/editor_state.h"
+#include "batch/batch_dialogs.h"
+#include "batch/batch_dialogs_win32.h"
+#include "resources/resource.h"
+
+namespace {
+
+const std::wstring kCyclicCaption = L"Cyclic Replace";
+const std::wstring kAddItemCaption = L"Add Item";
+const std::wstring kMultipleCaption = L"Replace multiple at once";
+const std::wstring kAddPairCaption = L"Add Pair";
+
+// Waits until the dialog's thread has finished what it was doing (a sent message is served only from its
+// message loop), so that what a posted press changed is in place. Needed before acting on a list dialog
+// after an Add dialog: the owner is enabled again before the Add dialog is hidden and destroyed.
+void Sync(HWND dialog) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+}
+
+// Presses a button that opens no further dialog, and returns when its work is done.
+void Click(HWND dialog, int id) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)), SMTO_ABORTIFHUNG, 5000, &result);
+}
+
+bool Enabled(HWND dialog, int id) {
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+
+std::vector<std::wstring> ListTexts(HWND dialog) {
+    const HWND list = GetDlgItem(dialog, IDC_BATCH_LIST);
+    std::vector<std::wstring> texts;
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int k = 0; k < count; ++k) {
+        std::wstring text(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, k, 0)) + 1, L'\0');
+        text.resize(static_cast<size_t>(SendMessageW(list, LB_GETTEXT, k, reinterpret_cast<LPARAM>(text.data()))));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+int Selected(HWND dialog) {
+    return static_cast<int>(SendDlgItemMessageW(dialog, IDC_BATCH_LIST, LB_GETCURSEL, 0, 0));
+}
+void Select(HWND dialog, int index) {
+    SendDlgItemMessageW(dialog, IDC_BATCH_LIST, LB_SETCURSEL, index, 0);
+}
+bool Checked(HWND dialog, int id) {
+    return SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+void Check(HWND dialog, int id, bool on) {
+    SendDlgItemMessageW(dialog, id, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+std::wstring Info(HWND dialog) {
+    return ItemText(dialog, IDC_BATCH_INFO);
+}
+
+std::wstring Chain(std::initializer_list<const wchar_t*> items) {
+    std::wstring chain = ResourceText(IDS_CYCLIC_PREVIEW);
+    bool first = true;
+    for (const wchar_t* item : items) {
+        chain += first ? L"[" : L" >> [";
+        chain += item;
+        chain += L"]";
+        first = false;
+    }
+    return chain + L" >> [" + *items.begin() + L"]";
+}
+
+std::wstring Conflict(int upper, int lower) {
+    wchar_t text[512];
+    std::swprintf(text, 512, ResourceText(IDS_MULTIPLE_CONFLICT).c_str(), upper, lower);
+    return text;
+}
+
+// The two steps that add one item through the Add Item dialog; the next step meets the list dialog again.
+void AddItemSteps(std::vector<DialogStep>& steps, const std::wstring& listCaption, const std::wstring& item) {
+    steps.push_back({listCaption, [](HWND d) {
+                         Sync(d); // the previous Add dialog is gone, not only hidden
+                         PressButton(d, IDC_BATCH_ADD);
+                     }});
+    steps.push_back({kAddItemCaption, [item](HWND d) {
+                         SetItemText(d, IDC_BATCH_ADD_TEXT, item);
+                         PressButton(d, IDOK);
+                     }});
+}
+
+void AddPairSteps(std::vector<DialogStep>& steps, const std::wstring& find, const std::wstring& replace) {
+    steps.push_back({kMultipleCaption, [](HWND d) {
+                         Sync(d); // the previous Add Pair dialog is gone, not only hidden
+                         PressButton(d, IDC_BATCH_ADD);
+                     }});
+    steps.push_back({kAddPairCaption, [find, replace](HWND d) {
+                         SetItemText(d, IDC_BATCH_ADD_TEXT, find);
+                         SetItemText(d, IDC_BATCH_ADD_REPLACE, replace);
+                         PressButton(d, IDOK);
+                     }});
+}
+
+using BatchDialogTest = MainWindowTest;
+
+TEST_F(BatchDialogTest, CyclicListEditing) {
+    SetEditText(L"a b c");
+    std::vector<DialogStep> steps;
+    steps.push_back({kCyclicCaption, [](HWND d) {
+                         // first use: empty list, the request for two items, Replace All disabled
+                         EXPECT_TRUE(ListTexts(d).empty());
+                         EXPECT_EQ(Info(d), ResourceText(IDS_CYCLIC_TOO_FEW));
+                         EXPECT_FALSE(Enabled(d, IDOK));
+                         for (int id : {IDC_BATCH_UP, IDC_BATCH_DOWN, IDC_BATCH_REMOVE})
+                             Click(d, id);
+                         EXPECT_TRUE(ListTexts(d).empty());
+                         PressButton(d, IDC_BATCH_ADD);
+                     }});
+    steps.push_back({kAddItemCaption, [](HWND d) {
+                         EXPECT_FALSE(Enabled(d, IDOK)) << "OK while the box is empty";
+                         SetItemText(d, IDC_BATCH_ADD_TEXT, L"a");
+                         EXPECT_TRUE(Enabled(d, IDOK));
+                         SetItemText(d, IDC_BATCH_ADD_TEXT, L"");
+                         EXPECT_FALSE(Enabled(d, IDOK));
+                         Click(d, IDOK); // an OK that gets through with an empty box is ignored
+                         EXPECT_TRUE(IsWindowVisible(d));
+                         SetItemText(d, IDC_BATCH_ADD_TEXT, L"a");
+                         PressButton(d, IDOK);
+                     }});
+    steps.push_back({kCyclicCaption, [](HWND d) {
+                         Sync(d);
+                         EXPECT_EQ(ListTexts(d), std::vector<std::wstring>{L"a"});
+                         EXPECT_EQ(Selected(d), 0);
+                         EXPECT_EQ(Info(d), ResourceText(IDS_CYCLIC_TOO_FEW));
+                         EXPECT_FALSE(Enabled(d, IDOK));
+                         Click(d, IDOK); // Enter reaches the dialog as IDOK even while Replace All is disabled
+                         EXPECT_TRUE(IsWindowVisible(d));
+                         PressButton(d, IDC_BATCH_ADD);
+                     }});
+    steps.push_back({kAddItemCaption, [](HWND d) {
+                         SetItemText(d, IDC_BATCH_ADD_TEXT, L"b");
+                         PressButton(d, IDOK);
+                     }});
+    steps.push_back({kCyclicCaption, [](HWND d) {
+                         Sync(d);
+                         EXPECT_EQ(ListTexts(d), (std::vector<std::wstring>{L"a", L"b"}));
+                         EXPECT_EQ(Selected(d), 1);
+                         EXPECT_EQ(Info(d), Chain({L"a", L"b"}));
+                         EXPECT_TRUE(Enabled(d, IDOK));
+                         PressButton(d, IDC_BATCH_ADD);
+                     }});
+    steps.push_back({kAddItemCaption, [](HWND d) { PressButton(d, IDCANCEL); }});
+    steps.push_back({kCyclicCaption, [](HWND d) {
+                         Sync(d);
+                         EXPECT_EQ(ListTexts(d), (std::vector<std::wstring>{L"a", L"b"})) << "Add cancelled";
+                         PressButton(d, IDC_BATCH_ADD);
+                     }});
+    steps.push_back({kAddItemCaption, [](HWND d) {
+                         SetItemText(d, IDC_BATCH_ADD_TEXT, L"c");
+                         PressButton(d, IDOK);
+                     }});
+    steps.push_back({kCyclicCaption, [](HWND d) {
+                         Sync(d);
+                         using Texts = std::vector<std::wstring>;
+                         EXPECT_EQ(ListTexts(d), (Texts{L"a", L"b", L"c"}));
+                         Click(d, IDC_BATCH_UP); // "c" at index 2 moves up and stays selected
+                         EXPECT_EQ(ListTexts(d), (Texts{L"a", L"c", L"b"}));
+                         EXPECT_EQ(Selected(d), 1);
+                         EXPECT_EQ(Info(d), Chain({L"a", L"c", L"b"}));
+                         Select(d, 0);
+                         Click(d, IDC_BATCH_UP); // the first entry cannot go up
+                         EXPECT_EQ(ListTexts(d), (Texts{L"a", L"c", L"b"}));
+                         Click(d, IDC_BATCH_DOWN);
+                         EXPECT_EQ(ListTexts(d), (Texts{L"c", L"a", L"b"}));
+                         EXPECT_EQ(Selected(d), 1);
+                         Select(d, 2);
+                         Click(d, IDC_BATCH_DOWN); // the last entry cannot go down
+                         EXPECT_EQ(ListTexts(d), (Texts{L"c", L"a", L"b"}));
+                         Select(d, -1);
+                         for (int id : {IDC_BATCH_UP, IDC_BATCH_DOWN, IDC_BATCH_REMOVE})
+                             Click(d, id);
+                         EXPECT_EQ(ListTexts(d), (Texts{L"c", L"a", L"b"})) << "no selection: nothing changes";
+                         // the whole-word box is read only when Replace All is pressed
+                         Check(d, IDC_BATCH_WHOLE_WORD, true);
+                         Click(d, IDC_BATCH_WHOLE_WORD);
+                         EXPECT_EQ(Info(d), Chain({L"c", L"a", L"b"}));
+                         Select(d, 2);
+                         Click(d, IDC_BATCH_REMOVE); // the last entry: nothing selected afterwards
+                         EXPECT_EQ(ListTexts(d), (Texts{L"c", L"a"}));
+                         EXPECT_EQ(Selected(d), -1);
+                         Select(d, 0);
+                         Click(d, IDC_BATCH_REMOVE); // the entry below moves into its place and is selected
+                         EXPECT_EQ(ListTexts(d), (Texts{L"a"}));
+                         EXPECT_EQ(Selected(d), 0);
+                         EXPECT_EQ(Info(d), ResourceText(IDS_CYCLIC_TOO_FEW));
+                         EXPECT_FALSE(Enabled(d, IDOK));
+                         Click(d, IDC_BATCH_REMOVE_ALL);
+                         EXPECT_TRUE(ListTexts(d).empty());
+                         Click(d, IDC_BATCH_REMOVE_ALL); // on an empty list: still empty
+                         EXPECT_TRUE(ListTexts(d).empty());
+                         PressButton(d, IDCANCEL);
+                     }});
+    DialogAnswerer answerer(steps);
+    CyclicReplaceCommand();
+    EXPECT_EQ(answerer.Finish(), L"");
+    EXPECT_EQ(g_state.cyclicItems, nullptr) << "Cancel stores nothing";
+    EXPECT_EQ(EditText(), L"a b c");
+    EXPECT_EQ(g_state.findReplace.Flags & (FR_WHOLEWORD | FR_MATCHCASE), 0u) << "Cancel keeps the options";
+}
+
+TEST_F(BatchDialogTest, CyclicReplaceAllStoresTheListAndUndoes) {
+    SetEditText(L"Cat dog cat");
+    {
+        std::vector<DialogStep> steps;
+        AddItemSteps(steps, kCyclicCaption, L"cat");
+        AddItemSteps(steps, kCyclicCaption, L"dog");
+        steps.push_back({kCyclicCaption, [](HWND d) {
+                             Sync(d);
+                             EXPECT_FALSE(Checked(d, IDC_BATCH_MATCH_CASE));
+                             PressButton(d, IDOK);
+                         }});
+        DialogAnswerer answerer(steps);
+        CyclicReplaceCommand();
+        EXPECT_EQ(answerer.Finish(), L"");
+    }
+    // Match case off: "Cat" is found as well and the next item goes in as typed
+    EXPECT_EQ(EditText(), L"dog cat dog");
+    ASSERT_NE(g_state.cyclicItems, nullptr);
+    EXPECT_EQ(*g_state.cyclicItems, (CyclicItemList{u"cat", u"dog"}));
+    SendCommand(IDM_UNDO);
+    EXPECT_EQ(EditText(), L"Cat dog cat") << "one undo takes the whole batch back";
+
+    // A run ended by Cancel shows the stored list and leaves it as it was.
+    {
+        std::vector<DialogStep> steps;
+        steps.push_back({kCyclicCaption, [](HWND d) {
+                             EXPECT_EQ(ListTexts(d), (std::vector<std::wstring>{L"cat", L"dog"}));
+                             EXPECT_EQ(Info(d), Chain({L"cat", L"dog"}));
+                             EXPECT_TRUE(Enabled(d, IDOK));
+                         }});
+        AddItemSteps(steps, kCyclicCaption, L"bird");
+        steps.push_back({kCyclicCaption, [](HWND d) {
+                             Sync(d);
+                             Click(d, IDC_BATCH_REMOVE_ALL);
+                             PressButton(d, IDCANCEL);
+                         }});
+        DialogAnswerer answerer(steps);
+        CyclicReplaceCommand();
+        EXPECT_EQ(answerer.Finish(), L"");
+    }
+    ASSERT_NE(g_state.cyclicItems, nullptr);
+    EXPECT_EQ(*g_state.cyclicItems, (CyclicItemList{u"cat", u"dog"}));
+    EXPECT_EQ(EditText(), L"Cat dog cat");
+
+    // Match case and whole word chosen this time: both go back into the request's flags.
+    SetEditText(L"Cat cats dog cat");
+    {
+        std::vector<DialogStep> steps;
+        steps.push_back({kCyclicCaption, [](HWND d) {
+                             EXPECT_EQ(ListTexts(d), (std::vector<std::wstring>{L"cat", L"dog"}));
+                             Check(d, IDC_BATCH_MATCH_CASE, true);
+                             Check(d, IDC_BATCH_WHOLE_WORD, true);
+                             PressButton(d, IDOK);
+                         }});
+        DialogAnswerer answerer(steps);
+        CyclicReplaceCommand();
+        EXPECT_EQ(answerer.Finish(), L"");
+    }
+    EXPECT_EQ(EditText(), L"Cat cats cat dog");
+    EXPECT_EQ(g_state.findReplace.Flags & (FR_WHOLEWORD | FR_MATCHCASE),
+              static_cast<DWORD>(FR_WHOLEWORD | FR_MATCHCASE));
+
+    // The next run starts from those choices.
+    {
+        std::vector<DialogStep> steps;
+        steps.push_back({kCyclicCaption, [](HWND d) {
+                             EXPECT_TRUE(Checked(d, IDC_BATCH_MATCH_CASE));
+                             EXPECT_TRUE(Checked(d, IDC_BATCH_WHOLE_WORD));
+                             PressButton(d, IDCANCEL);
+                         }});
+        DialogAnswerer answerer(steps);
+        CyclicReplaceCommand();
+        EXPECT_EQ(answerer.Finish(), L"");
+    }
+}
+
+TEST_F(BatchDialogTest, CyclicReplaceAllWithoutOccurrenceStoresTheList) {
+    SetEditText(L"bird");
+    std::vector<DialogStep> steps;
+    AddItemSteps(steps, kCyclicCaption, L"cat");
+    AddItemSteps(steps, kCyclicCaption, L"dog");
+    steps.push_back({kCyclicCaption, [](HWND d) {
+                         Sync(d);
+                         PressButton(d, IDOK);
+                     }});
+    steps.push_back({L"Inkwarden", [](HWND d) { PressButton(d, IDOK); }});
+    DialogAnswerer answerer(steps);
+    CyclicReplaceCommand();
+    EXPECT_EQ(answerer.Finish(), L"");
+    ASSERT_EQ(answerer.Seen().size(), steps.size());
+    std::wstring expected = ResourceText(IDS_CANNOT_FIND);
+    expected.replace(expected.find(L"%s"), 2, L"(cat)|(dog)");
+    EXPECT_EQ(answerer.Seen().back().text, expected);
+    EXPECT_EQ(EditText(), L"bird");
+    ASSERT_NE(g_state.cyclicItems, nullptr);
+    EXPECT_EQ(*g_state.cyclicItems, (CyclicItemList{u"cat", u"dog"}));
+}
+
+TEST_F(BatchDialogTest, MultipleListEditing) {
+    const std::wstring longFind(511, L'f');
+    const std::wstring longReplace(511, L'r');
+    const std::wstring longEntry = longFind + L" >> " + longReplace;
+    std::vector<DialogStep> steps;
+    steps.push_back({kMultipleCaption, [](HWND d) {
+                         EXPECT_TRUE(ListTexts(d).empty());
+                         EXPECT_EQ(Info(d), ResourceText(IDS_MULTIPLE_TOO_FEW));
+                         EXPECT_FALSE(Enabled(d, IDOK));
+                         PressButton(d, IDC_BATCH_ADD);
+                     }});
+    steps.push_back({kAddPairCaption, [](HWND d) {
+                         EXPECT_FALSE(Enabled(d, IDOK));
+                         SetItemText(d, IDC_BATCH_ADD_REPLACE, L"x");
+                         EXPECT_FALSE(Enabled(d, IDOK)) << "a replacement alone cannot be confirmed";
+                         SetItemText(d, IDC_BATCH_ADD_TEXT, L"a");
+                         EXPECT_TRUE(Enabled(d, IDOK));
+                         PressButton(d, IDOK);
+                     }});
+    steps.push_back({kMultipleCaption, [](HWND d) {
+                         Sync(d);
+                         EXPECT_EQ(ListTexts(d), std::vector<std::wstring>{L"a >> x"});
+                         EXPECT_EQ(Info(d), L"");
+                         EXPECT_TRUE(Enabled(d, IDOK));
+                     }});
+    AddPairSteps(steps, L"ab", L"y");
+    steps.push_back({kMultipleCaption, [](HWND d) {
+                         Sync(d);
+                         EXPECT_EQ(Info(d), Conflict(1, 2));
+                         EXPECT_TRUE(Enabled(d, IDOK)) << "the warning does not disable Replace All";
+                         Select(d, 0);
+                         Click(d, IDC_BATCH_DOWN);
+                         EXPECT_EQ(ListTexts(d), (std::vector<std::wstring>{L"ab >> y", L"a >> x"}));
+                         EXPECT_EQ(Info(d), L"");
+                         Click(d, IDC_BATCH_UP); // selection 1 back up: the warning returns
+                         EXPECT_EQ(Info(d), Conflict(1, 2));
+                     }});
+    AddPairSteps(steps, L"q", L""); // an empty replacement is accepted
+    AddPairSteps(steps, longFind, longReplace);
+    steps.push_back({kMultipleCaption, [longEntry](HWND d) {
+                         Sync(d);
+                         using Texts = std::vector<std::wstring>;
+                         EXPECT_EQ(ListTexts(d), (Texts{L"a >> x", L"ab >> y", L"q >> ", longEntry}));
+                         EXPECT_EQ(Selected(d), 3);
+                         Click(d, IDC_BATCH_UP);
+                         Click(d, IDC_BATCH_UP);
+                         EXPECT_EQ(ListTexts(d), (Texts{L"a >> x", longEntry, L"ab >> y", L"q >> "}));
+                         Click(d, IDC_BATCH_DOWN);
+                         Click(d, IDC_BATCH_DOWN);
+                         EXPECT_EQ(ListTexts(d), (Texts{L"a >> x", L"ab >> y", L"q >> ", longEntry}));
+                         Select(d, 1);
+                         Click(d, IDC_BATCH_REMOVE);
+                         EXPECT_EQ(ListTexts(d), (Texts{L"a >> x", L"q >> ", longEntry}));
+                         EXPECT_EQ(Selected(d), 1);
+                         EXPECT_EQ(Info(d), L"");
+                         Click(d, IDC_BATCH_REMOVE_ALL);
+                         EXPECT_TRUE(ListTexts(d).empty());
+                         EXPECT_EQ(Info(d), ResourceText(IDS_MULTIPLE_TOO_FEW));
+                         EXPECT_FALSE(Enabled(d, IDOK));
+                         PressButton(d, IDCANCEL);
+                     }});
+    DialogAnswerer answerer(steps);
+    MultipleReplaceCommand();
+    EXPECT_EQ(answerer.Finish(), L"");
+    EXPECT_EQ(g_state.replacePairs, nullptr);
+}
+
+TEST_F(BatchDialogTest, MultipleReplaceAllKeepsBothListsApart) {
+    g_state.cyclicItems = new CyclicItemList{u"x", u"y"};
+    const std::wstring longFind(511, L'f');
+    const std::wstring longReplace(511, L'r');
+    SetEditText(L"cat-and-dog " + longFind);
+    std::vector<DialogStep> steps;
+    AddPairSteps(steps, L"cat", L"dog");
+    AddPairSteps(steps, L"dog", L"cat");
+    AddPairSteps(steps, L"-", L"");
+    AddPairSteps(steps, longFind, longReplace);
+    steps.push_back({kMultipleCaption, [](HWND d) {
+                         Sync(d);
+                         Check(d, IDC_BATCH_MATCH_CASE, true);
+                         PressButton(d, IDOK);
+                     }});
+    DialogAnswerer answerer(steps);
+    MultipleReplaceCommand();
+    EXPECT_EQ(answerer.Finish(), L"");
+    EXPECT_EQ(EditText(), L"dogandcat " + longReplace);
+    ASSERT_NE(g_state.replacePairs, nullptr);
+    ASSERT_EQ(g_state.replacePairs->size(), 4u);
+    EXPECT_EQ((*g_state.replacePairs)[2].find, u"-");
+    EXPECT_EQ((*g_state.replacePairs)[2].replace, u"");
+    EXPECT_EQ((*g_state.replacePairs)[3].find.size(), 511u);
+    EXPECT_EQ((*g_state.replacePairs)[3].replace.size(), 511u);
+    ASSERT_NE(g_state.cyclicItems, nullptr);
+    EXPECT_EQ(*g_state.cyclicItems, (CyclicItemList{u"x", u"y"}));
+    EXPECT_EQ(g_state.findReplace.Flags & (FR_WHOLEWORD | FR_MATCHCASE), static_cast<DWORD>(FR_MATCHCASE));
+    SendCommand(IDM_UNDO);
+    EXPECT_EQ(EditText(), L"cat-and-dog " + longFind);
+
+    // the second run shows the pairs of the completed run, the long one whole
+    std::vector<DialogStep> second;
+    second.push_back({kMultipleCaption, [longFind, longReplace](HWND d) {
+                          const std::vector<std::wstring> texts = ListTexts(d);
+                          ASSERT_EQ(texts.size(), 4u);
+                          EXPECT_EQ(texts[0], L"cat >> dog");
+                          EXPECT_EQ(texts[2], L"- >> ");
+                          EXPECT_EQ(texts[3], longFind + L" >> " + longReplace);
+                          EXPECT_TRUE(Checked(d, IDC_BATCH_MATCH_CASE));
+                          EXPECT_FALSE(Checked(d, IDC_BATCH_WHOLE_WORD));
+                          PressButton(d, IDCANCEL);
+                      }});
+    DialogAnswerer again(second);
+    MultipleReplaceCommand();
+    EXPECT_EQ(again.Finish(), L"");
+}
+
+// The texts of the dialogs' buttons and labels in template order, from a dialog made from the template of
+// one language with the program's own procedure.
+BOOL CALLBACK CollectLabel(HWND child, LPARAM context) {
+    wchar_t name[16] = {};
+    GetClassNameW(child, name, 16);
+    if (!_wcsicmp(name, L"Button") || !_wcsicmp(name, L"Static"))
+        reinterpret_cast<std::vector<std::wstring>*>(context)->push_back(WindowText(child));
+    return TRUE;
+}
+
+struct TemplateCase {
+    int id;
+    WORD language;
+    DLGPROC procedure;
+    std::wstring caption;
+    std::vector<std::wstring> labels;
+};
+
+TEST_F(BatchDialogTest, TemplatesInEnglishAndJapanese) {
+    const WORD english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    const WORD japanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+    const TemplateCase cases[] = {
+        {IDD_CYCLIC_REPLACE,
+         english,
+         CyclicReplaceDialogProc,
+         L"Cyclic Replace",
+         {L"&Items:", L"&Add...", L"&Up", L"&Down", L"Re&move", L"R&emove All", L"Match &case",
+          L"Match &whole word only", L"Info:", L"&Replace All", L"Cancel"}},
+        {IDD_MULTIPLE_REPLACE,
+         english,
+         MultipleReplaceDialogProc,
+         L"Replace multiple at once",
+         {L"&Items:", L"&Add...", L"&Up", L"&Down", L"Re&move", L"R&emove All", L"Match &case",
+          L"Match &whole word only", L"&Info:", L"&Replace All", L"Cancel"}},
+        {IDD_ADD_ITEM, english, AddItemDialogProc, L"Add Item", {L"&Text:", L"OK", L"Cancel"}},
+        {IDD_ADD_PAIR, english, AddPairDialogProc, L"Add Pair", {L"Fi&nd what:", L"Re&place with:", L"OK", L"Cancel"}},
+        {IDD_CYCLIC_REPLACE,
+         japanese,
+         CyclicReplaceDialogProc,
+         L"巡回置換",
+         {L"項目(&I):", L"追加(&A)...", L"↑(&U)", L"↓(&D)", L"削除(&M)", L"すべて削除(&E)",
+          L"大文字小文字を区別する(&C)", L"単語単位で探す(&W)", L"情報:", L"すべて置換(&R)", L"キャンセル"}},
+        {IDD_MULTIPLE_REPLACE,
+         japanese,
+         MultipleReplaceDialogProc,
+         L"複数同時置換",
+         {L"項目(&I):", L"追加(&A)...", L"↑(&U)", L"↓(&D)", L"削除(&M)", L"すべて削除(&E)",
+          L"大文字小文字を区別する(&C)", L"単語単位で探す(&W)", L"情報:", L"すべて置換(&R)", L"キャンセル"}},
+        {IDD_ADD_ITEM, japanese, AddItemDialogProc, L"項目の追加", {L"テキスト(&T):", L"OK", L"キャンセル"}},
+        {IDD_ADD_PAIR,
+         japanese,
+         AddPairDialogProc,
+         L"ペアの追加",
+         {L"検索文字列(&N):", L"置換後文字列(&P):", L"OK", L"キャンセル"}},
+    };
+    for (const TemplateCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dialog " << c.id << " language 0x" << std::hex << c.language);
+        HRSRC found = FindResourceExW(g_state.instance, RT_DIALOG, MAKEINTRESOURCEW(c.id), c.language);
+        ASSERT_NE(found, nullptr);
+        auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(g_state.instance, found)));
+        CyclicReplaceData cyclic{};
+        MultipleReplaceData multiple{};
+        const bool isMultiple = c.id == IDD_MULTIPLE_REPLACE || c.id == IDD_ADD_PAIR;
+        const LPARAM record = isMultiple ? reinterpret_cast<LPARAM>(&multiple) : reinterpret_cast<LPARAM>(&cyclic);
+        HWND dialog =
+            CreateDialogIndirectParamW(g_state.instance, dialogTemplate, g_state.mainWindow, c.procedure, record);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(WindowText(dialog), c.caption);
+        std::vector<std::wstring> labels;
+        EnumChildWindows(dialog, CollectLabel, reinterpret_cast<LPARAM>(&labels));
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_FALSE(Enabled(dialog, IDOK)) << "Replace All or OK starts disabled";
+        DestroyWindow(dialog);
+    }
+}
+
+} // namespace
