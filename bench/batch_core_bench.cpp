@@ -14,16 +14,20 @@
 
 namespace {
 
+// Reads the whole file in one call into a buffer of its size.
 bool ReadFile(const char* path, std::string* bytes) {
     FILE* file = std::fopen(path, "rb");
     if (!file)
         return false;
-    char buffer[1 << 16];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes->append(buffer, got);
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes->resize(static_cast<size_t>(size));
+        ok = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
+    }
     std::fclose(file);
-    return true;
+    return ok;
 }
 
 } // namespace
@@ -39,7 +43,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     MemoryEditTarget target;
-    target.text.assign(bytes.begin(), bytes.end());
+    target.text.resize(bytes.size());
+    for (size_t k = 0; k < bytes.size(); ++k)
+        target.text[k] = static_cast<unsigned char>(bytes[k]);
+    std::string().swap(bytes);
 
     BatchReplacement built;
     if (!std::strcmp(argv[1], "cyclic")) {
@@ -59,7 +66,9 @@ int main(int argc, char** argv) {
     request.useRegex = true;
     ReplaceAll(request, target, nullptr);
 
-    std::string out(target.text.begin(), target.text.end());
+    std::string out(target.text.size(), '\0');
+    for (size_t k = 0; k < out.size(); ++k)
+        out[k] = static_cast<char>(target.text[k]);
     FILE* file = std::fopen(argv[3], "wb");
     if (!file || std::fwrite(out.data(), 1, out.size(), file) != out.size()) {
         std::fprintf(stderr, "cannot write %s\n", argv[3]);
