@@ -71,6 +71,9 @@ bool RegexMatcher::FindNextWith(const char16_t* subject, uint32_t length, uint32
             *matchEnd = static_cast<uint32_t>(ovector[1]);
             return true;
         }
+        // The library has checked the UTF-16 from before start to the end; later starts lie inside that, so
+        // checking again would only make a long run of empty matches quadratic in the text length.
+        options |= PCRE2_NO_UTF_CHECK;
         // An empty match is never an occurrence; step on from the previous start, not from the match.
         if (start == length)
             return false;

@@ -162,11 +162,20 @@ bool FindOrReplace(const SearchRequest& request, EditTarget& target, SearchRepor
             }
         }
     } else if (text && request.useRegex) {
+        // After the first call has found something, the library has checked the UTF-16 of every later
+        // call's reach; letting it check again would make these loops quadratic in the text length.
+        bool checked = false;
+        auto findNext = [&](uint32_t start, uint32_t* ms, uint32_t* me) {
+            bool found = checked ? matcher.FindNextPrevalidated(text, count, start, ms, me)
+                                 : matcher.FindNext(text, count, start, ms, me);
+            checked = checked || found;
+            return found;
+        };
         if (request.flags & kFindDown) {
             uint32_t start = selEnd;
             while (start <= count) {
                 uint32_t ms = 0, me = 0;
-                if (!matcher.FindNext(text, count, start, &ms, &me)) {
+                if (!findNext(start, &ms, &me)) {
                     limitStop = matcher.StoppedByLimit();
                     break;
                 }
@@ -183,7 +192,7 @@ bool FindOrReplace(const SearchRequest& request, EditTarget& target, SearchRepor
             uint32_t start = 0;
             for (;;) {
                 uint32_t ms = 0, me = 0;
-                if (!matcher.FindNext(text, count, start, &ms, &me)) {
+                if (!findNext(start, &ms, &me)) {
                     limitStop = matcher.StoppedByLimit();
                     break;
                 }
