@@ -327,13 +327,17 @@ void PrintCommand() {
         LocalFree(job);
         return;
     }
-    SetMapMode(pd.hDC, MM_TEXT);
+    RunPrintJob(job);
+}
+
+void RunPrintJob(PrintJob* job) {
+    SetMapMode(job->printDialog.hDC, MM_TEXT);
     const INT_PTR outcome = DialogBoxParamW(g_state.instance, MAKEINTRESOURCEW(IDD_PRINTING), g_state.mainWindow,
                                             PrintProgressDialogProc, reinterpret_cast<LPARAM>(job));
     if (outcome == -1) {
         // The dialog was never created, so nothing freed the job or its device context.
         const DWORD error = GetLastError();
-        DeleteDC(pd.hDC);
+        DeleteDC(job->printDialog.hDC);
         LocalFree(job);
         SetLastError(error);
         ShowLastError();

@@ -40,6 +40,10 @@ struct PrintJob {
     int footerHeight;
 };
 
+// What PrintCommand does once the Print dialog is confirmed: the progress dialog runs the job (which it
+// owns and frees, with its device context), and a failure is reported. Returns when the job has ended.
+void RunPrintJob(PrintJob* job);
+
 INT_PTR CALLBACK PrintProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 DWORD WINAPI PrintThreadProc(LPVOID job);
 // Prints the job on the worker thread; 1 when the document was handed to the spooler, 0 otherwise. Its

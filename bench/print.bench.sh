@@ -1,0 +1,82 @@
+#!/bin/bash
+# A 200-page text printed to the cups-pdf printer "PDF": by inkwarden /p (from confirming the Print dialog
+# to the PDF on disk) and by the spooler's own text printing (lp -d PDF of the same file, from the request
+# to the PDF on disk), in the same run. Prints "name value unit ratio" lines; the ratio is against lp.
+#   INKWARDEN_BUILD  the MinGW build folder (default build/mingw)   BENCH_RUNS  runs each (default 3)
+set -euo pipefail
+root=${INKWARDEN_ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
+source "$root/scripts/env.sh"
+build=${INKWARDEN_BUILD:-$root/build/mingw}
+program=$build/app/inkwarden.exe
+runs=${BENCH_RUNS:-3}
+data=${BENCH_DATA:-$root/build/bench-data}
+mkdir -p "$data"
+"$root/scripts/cups.sh"
+export DISPLAY=${DISPLAY:-$("$root/scripts/xvfb.sh")}
+
+out=$(sed -n 's/^Out[[:space:]]\+//p' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n1)
+out=${out:-\${HOME\}/PDF}
+out=${out//\$\{HOME\}/$HOME}
+mkdir -p "$out"
+
+# 13,000 lines of 71 characters: 200 pages at the editor's 64 lines a page, and as many for lp's layout.
+text=$data/ink-bench.txt
+if [[ ! -f $text ]]; then
+    awk 'BEGIN { for (i = 1; i <= 13000; ++i)
+        printf "%05d the quick brown fox jumps over the lazy dog, printed for the bench\r\n", i }' >"$text"
+fi
+
+now() { date +%s.%N; }
+# wait_pdf PREFIX: waits (bounded, 10 minutes) until a complete PDF whose name starts with PREFIX exists.
+wait_pdf() {
+    local file
+    for _ in $(seq 1 6000); do
+        file=$(ls "$out/$1"*.pdf 2>/dev/null | head -n1)
+        if [[ -n $file ]] && pdfinfo "$file" >/dev/null 2>&1; then
+            echo "$file"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "bench: no PDF named $1* appeared in $out" >&2
+    return 1
+}
+
+ours=()
+peer=()
+for run in $(seq 1 "$runs"); do
+    rm -f "$out"/ink-bench*.pdf
+
+    wine "$program" /p "$(winepath -w "$text")" >/dev/null 2>&1 &
+    editor=$!
+    dialog=""
+    for _ in $(seq 1 600); do
+        dialog=$(xdotool search --name '^Print$' 2>/dev/null | head -n1 || true)
+        [[ -n $dialog ]] && break
+        sleep 0.1
+    done
+    [[ -n $dialog ]] || { echo "bench: the Print dialog did not appear" >&2; kill "$editor"; exit 1; }
+    sleep 0.5 # let the dialog take the keyboard focus
+    start=$(now)
+    xdotool key Return
+    pdf=$(wait_pdf ink-bench.txt)
+    end=$(now)
+    wait "$editor" || true
+    ours+=("$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')")
+    pages_ours=$(pdfinfo "$pdf" | sed -n 's/^Pages:[[:space:]]*//p')
+
+    start=$(now)
+    lp -d PDF -t ink-bench-lp "$text" >/dev/null
+    pdf=$(wait_pdf ink-bench-lp)
+    end=$(now)
+    peer+=("$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')")
+    pages_peer=$(pdfinfo "$pdf" | sed -n 's/^Pages:[[:space:]]*//p')
+done
+rm -f "$out"/ink-bench*.pdf
+
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+m_ours=$(median "${ours[@]}")
+m_peer=$(median "${peer[@]}")
+ratio=$(awk -v a="$m_ours" -v b="$m_peer" 'BEGIN { printf "%.2f", a / b }')
+printf 'print_%s_pages_inkwarden %.2f s %s\n' "$pages_ours" "$m_ours" "$ratio"
+printf 'print_%s_pages_lp %.2f s 1.00\n' "$pages_peer" "$m_peer"
