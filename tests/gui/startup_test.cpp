@@ -130,6 +130,36 @@ TEST_F(MessageLoopTest, StoredPlacementIsApplied) {
     EXPECT_FALSE(IsWindowVisible(g_state.mainWindow));
 }
 
+TEST_F(MessageLoopTest, MinimizedStartUsesStoredRectangle) {
+    WINDOWPLACEMENT stored{};
+    stored.length = sizeof stored;
+    stored.showCmd = SW_SHOWNORMAL;
+    stored.rcNormalPosition = {30, 40, 530, 440};
+    RestoreWindowPlacement(stored, SW_SHOWMINIMIZED);
+    EXPECT_TRUE(IsIconic(g_state.mainWindow));
+    WINDOWPLACEMENT now{};
+    now.length = sizeof now;
+    GetWindowPlacement(g_state.mainWindow, &now);
+    EXPECT_EQ(now.rcNormalPosition.left, 30);
+    EXPECT_EQ(now.rcNormalPosition.right, 530);
+    ShowWindow(g_state.mainWindow, SW_HIDE);
+}
+
+TEST_F(MessageLoopTest, DefaultShowKeepsStoredMaximizedState) {
+    WINDOWPLACEMENT stored{};
+    stored.length = sizeof stored;
+    stored.showCmd = SW_SHOWMAXIMIZED;
+    stored.rcNormalPosition = {30, 40, 530, 440};
+    RestoreWindowPlacement(stored, SW_SHOWDEFAULT);
+    EXPECT_TRUE(IsZoomed(g_state.mainWindow));
+    WINDOWPLACEMENT now{};
+    now.length = sizeof now;
+    GetWindowPlacement(g_state.mainWindow, &now);
+    EXPECT_EQ(now.rcNormalPosition.left, 30);
+    EXPECT_EQ(now.rcNormalPosition.bottom, 440);
+    ShowWindow(g_state.mainWindow, SW_HIDE);
+}
+
 TEST_F(MessageLoopTest, FreeBatchListsDestroysBoth) {
     g_state.cyclicItems = new CyclicItemList{u"a", u"b"};
     g_state.replacePairs = new ReplacePairList{{u"x", u"y"}};
