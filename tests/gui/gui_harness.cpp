@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <cstdio>
+
 #include "app/edit_control.h"
 #include "app/editor_state.h"
 #include "app/startup.h"
@@ -65,6 +67,62 @@ BOOL CALLBACK CollectThreadWindow(HWND window, LPARAM context) {
 }
 } // namespace
 
+// ---- Watchdog for unanswered dialogs ----
+
+namespace {
+volatile LONG activeAnswerers;
+DWORD watchedThread;
+CRITICAL_SECTION watchdogLock;
+std::wstring watchdogReport;
+volatile LONG watchdogLimitMs = 30000;
+
+DWORD WINAPI WatchdogMain(void*) {
+    HWND seen = nullptr;
+    DWORD since = 0;
+    for (;;) {
+        Sleep(100);
+        HWND dialog = activeAnswerers == 0 ? FindDialog(watchedThread, 0, nullptr) : nullptr;
+        if (dialog != seen) {
+            seen = dialog;
+            since = GetTickCount();
+            continue;
+        }
+        if (!dialog || GetTickCount() - since < static_cast<DWORD>(watchdogLimitMs))
+            continue;
+        EnterCriticalSection(&watchdogLock);
+        watchdogReport +=
+            L"closed the unanswered dialog '" + StoredText(dialog) + L"' " + MessageBoxText(dialog) + L"; ";
+        LeaveCriticalSection(&watchdogLock);
+        fprintf(stderr, "dialog watchdog: closed an unanswered dialog after %ld ms\n", watchdogLimitMs);
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+        seen = nullptr;
+    }
+}
+} // namespace
+
+void StartDialogWatchdog() {
+    InitializeCriticalSection(&watchdogLock);
+    watchedThread = GetCurrentThreadId();
+    HANDLE thread = CreateThread(nullptr, 0, WatchdogMain, nullptr, 0, nullptr);
+    if (thread)
+        CloseHandle(thread);
+}
+
+DWORD SetDialogWatchdogLimit(DWORD milliseconds) {
+    return static_cast<DWORD>(InterlockedExchange(&watchdogLimitMs, static_cast<LONG>(milliseconds)));
+}
+
+std::wstring TakeWatchdogReport() {
+    if (!watchedThread)
+        return L"";
+    EnterCriticalSection(&watchdogLock);
+    std::wstring report;
+    report.swap(watchdogReport);
+    LeaveCriticalSection(&watchdogLock);
+    return report;
+}
+
 // ---- In-process main window ----
 
 void ClearTestRegistry() {
@@ -101,6 +159,9 @@ void MainWindowTest::SetUp() {
 }
 
 void MainWindowTest::TearDown() {
+    std::wstring report = TakeWatchdogReport();
+    if (!report.empty())
+        ADD_FAILURE() << "dialog watchdog: " << testing::PrintToString(report);
     if (g_state.mainWindow && IsWindow(g_state.mainWindow))
         DestroyWindow(g_state.mainWindow);
     PumpMessages();
@@ -214,6 +275,7 @@ UINT MenuItemStateAfterPopup(UINT id) {
 
 DialogAnswerer::DialogAnswerer(std::vector<DialogStep> steps, DWORD stepTimeoutMs)
     : steps_(std::move(steps)), stepTimeoutMs_(stepTimeoutMs), targetThread_(GetCurrentThreadId()) {
+    InterlockedIncrement(&activeAnswerers);
     thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
     if (!thread_)
         failure_ = L"the helper thread could not start";
@@ -276,6 +338,7 @@ std::wstring DialogAnswerer::Finish() {
     if (finished_)
         return failure_;
     finished_ = true;
+    InterlockedDecrement(&activeAnswerers);
     if (thread_) {
         InterlockedExchange(&stop_, 1);
         // Keep serving sent messages while waiting: the helper may be sending to a window of this thread.

@@ -104,6 +104,15 @@ private:
     std::wstring failure_;
 };
 
+// A safety net for modal dialogs that no DialogAnswerer expects: while no answerer is active, a dialog of
+// the test thread that stays open for 30 s is closed and reported (MainWindowTest's TearDown fails the
+// test; the program's exit code says it too). Started once by the test program's main.
+void StartDialogWatchdog();
+// Sets how long a dialog may stay unanswered (30 s unless changed); returns the previous limit.
+DWORD SetDialogWatchdogLimit(DWORD milliseconds);
+// What the watchdog closed since the last call, or "" (clears it).
+std::wstring TakeWatchdogReport();
+
 // Posts a button press (WM_COMMAND id, BN_CLICKED) to a dialog.
 void PressButton(HWND dialog, int id);
 // Sets and reads a dialog item's text from any thread (bounded sends).

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+
+#include "gui_harness.h"
 
 namespace {
 constexpr wchar_t kScratchKey[] = L"Software\\Ambervane\\InkwardenGuiTests";
@@ -24,7 +27,13 @@ int main(int argc, char** argv) {
         fprintf(stderr, "cannot redirect HKEY_CURRENT_USER to a scratch key\n");
         return 2;
     }
+    StartDialogWatchdog();
     int result = RUN_ALL_TESTS();
+    std::wstring report = TakeWatchdogReport();
+    if (!report.empty()) {
+        fwprintf(stderr, L"dialog watchdog: %ls\n", report.c_str());
+        result = 1;
+    }
 
     RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
     RegCloseKey(scratch);

@@ -153,6 +153,16 @@ TEST(BoundedText, ResourceStringCutAndMissing) {
     EXPECT_STREQ(buffer, L"");
 }
 
+TEST(DialogWatchdog, ClosesUnansweredBoxAndReportsIt) {
+    TakeWatchdogReport();
+    DWORD previous = SetDialogWatchdogLimit(300);
+    MessageBoxW(nullptr, L"nobody answers this", L"Watchdog check", MB_OK);
+    SetDialogWatchdogLimit(previous);
+    std::wstring report = TakeWatchdogReport();
+    EXPECT_NE(report.find(L"Watchdog check"), std::wstring::npos) << testing::PrintToString(report);
+    EXPECT_NE(report.find(L"nobody answers this"), std::wstring::npos);
+}
+
 bool IsOpenHandle(HANDLE handle) {
     DWORD flags = 0;
     return GetHandleInformation(handle, &flags) != 0;
