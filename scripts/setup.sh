@@ -79,3 +79,10 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w || true
 fi
+
+# Without a window manager on the virtual display, Wine waits about two seconds for every managed window
+# that closes (each modal dialog of the GUI tests); unmanaged windows close at once.
+if [[ ! -f $WINEPREFIX/.inkwarden-unmanaged ]]; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 &&
+        wineserver -w && touch "$WINEPREFIX/.inkwarden-unmanaged"
+fi

@@ -292,10 +292,10 @@ TEST(StringTable, SameIdsInBothLanguagesAndNoneEmpty) {
             japanese.insert(id);
     }
     EXPECT_EQ(english, japanese);
-    // 352, 353, 368, 369, 372 to 374, 377 to 379, 381, 384 to 407.
-    EXPECT_EQ(english.size(), 35u);
+    // 352, 353, 368, 369, 372 to 374, 377 to 379, 381, 384 to 408.
+    EXPECT_EQ(english.size(), 36u);
     EXPECT_EQ(*english.begin(), UINT(IDS_DEFAULT_HEADER));
-    EXPECT_EQ(*english.rbegin(), UINT(IDS_MULTIPLE_CONFLICT));
+    EXPECT_EQ(*english.rbegin(), UINT(IDS_SEARCH_STOPPED));
 }
 
 TEST(StringTable, FormatTemplatesHaveTheSameArgumentsInBothLanguages) {
@@ -306,7 +306,7 @@ TEST(StringTable, FormatTemplatesHaveTheSameArgumentsInBothLanguages) {
                 found += text[++i];
         return found;
     };
-    for (UINT id = IDS_DEFAULT_HEADER; id <= IDS_MULTIPLE_CONFLICT; ++id) {
+    for (UINT id = IDS_DEFAULT_HEADER; id <= IDS_SEARCH_STOPPED; ++id) {
         std::wstring english, japanese;
         if (!LoadStringExact(id, kEnglish, &english))
             continue;
