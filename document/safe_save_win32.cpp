@@ -1,6 +1,7 @@
 #include "document/safe_save_win32.h"
 
 #include <cwchar>
+#include <vector>
 
 #include "app/handles.h"
 #include "document/text_file_win32.h"
@@ -40,7 +41,7 @@ bool FolderRefusesTemporary(DWORD error) {
 }
 
 bool ReplaceRefusedButWritable(DWORD error) {
-    return error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
 }
 
 KernelHandle CreateTemporaryBeside(const wchar_t* path, wchar_t (&name)[MAX_PATH]) {
@@ -54,6 +55,34 @@ KernelHandle CreateTemporaryBeside(const wchar_t* path, wchar_t (&name)[MAX_PATH
             return file;
     }
     return KernelHandle();
+}
+
+// What the replaced file keeps through a save: its attributes, creation time and access rules.
+struct OriginalIdentity {
+    DWORD attributes = 0;
+    FILETIME creationTime = {};
+    std::vector<unsigned char> security; // a self-relative descriptor with the DACL, or empty
+};
+
+std::vector<unsigned char> ReadSecurity(const wchar_t* path) {
+    DWORD needed = 0;
+    GetFileSecurityW(path, DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+    std::vector<unsigned char> descriptor(needed);
+    if (needed == 0 || !GetFileSecurityW(path, DACL_SECURITY_INFORMATION, descriptor.data(), needed, &needed))
+        descriptor.clear();
+    return descriptor;
+}
+
+// Best effort, as ReplaceFileW does it: a failure here does not stop the save.
+void TakeOverIdentity(const OriginalIdentity& original, const wchar_t* temporary) {
+    KernelHandle file(CreateFileW(temporary, FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (file)
+        SetFileTime(file.get(), &original.creationTime, nullptr, nullptr);
+    file.reset();
+    if (original.attributes)
+        SetFileAttributesW(temporary, original.attributes);
+    if (!original.security.empty())
+        SetFileSecurityW(temporary, DACL_SECURITY_INFORMATION, const_cast<unsigned char*>(original.security.data()));
 }
 
 } // namespace
@@ -91,18 +120,23 @@ bool SaveTextFileSafely(const wchar_t* path, const wchar_t* text, uint32_t lengt
     // Is there an original, may it be written, and has it more than one name?
     bool exists = false;
     DWORD links = 1;
+    OriginalIdentity original;
     {
-        KernelHandle original(CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!original) {
+        KernelHandle handle(CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!handle) {
             // Read-only, in use, a missing folder: the plain open would fail the same way.
             if (GetLastError() != ERROR_FILE_NOT_FOUND)
                 return false;
         } else {
             exists = true;
             BY_HANDLE_FILE_INFORMATION info;
-            if (GetFileInformationByHandle(original.get(), &info))
+            if (GetFileInformationByHandle(handle.get(), &info)) {
                 links = info.nNumberOfLinks;
+                original.attributes = info.dwFileAttributes;
+                original.creationTime = info.ftCreationTime;
+            }
+            original.security = ReadSecurity(path);
         }
     }
     // Every name of a hard-linked file has to see the new content, so it is written where it is.
@@ -126,31 +160,19 @@ bool SaveTextFileSafely(const wchar_t* path, const wchar_t* text, uint32_t lengt
         return false;
     }
 
-    if (exists) {
-        if (ReplaceFileW(path, temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-            return true;
-        DWORD error = GetLastError();
-        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
-            // The original has been removed and the new content is only in the temporary file: put it in place,
-            // or leave it where it is rather than lose it.
-            if (MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-                return true;
-            SetLastError(error);
-            return false;
-        }
-        DeleteFileW(temporary);
-        // The file was writable a moment ago, but it cannot be swapped: another program holds it open
-        // without letting it be renamed, or the folder forbids the rename. Saving it where it is still works.
-        if (ReplaceRefusedButWritable(error))
-            return WriteInPlace(path, text, length, encoding, lineEnding);
-        SetLastError(error);
-        return false;
-    }
-
+    // One rename puts the new file in place, so that at every moment the name holds either the whole old or
+    // the whole new file. (ReplaceFileW takes two renames, and a process killed between them leaves no file
+    // under the name at all.) What ReplaceFileW would carry over is given to the new file first.
+    if (exists)
+        TakeOverIdentity(original, temporary);
     if (MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     DWORD error = GetLastError();
     DeleteFileW(temporary);
+    // The file was writable a moment ago, but it cannot be swapped: another program holds it open without
+    // letting it be renamed, or the folder forbids the rename. Saving it where it is still works.
+    if (exists && ReplaceRefusedButWritable(error))
+        return WriteInPlace(path, text, length, encoding, lineEnding);
     SetLastError(error);
     return false;
 }

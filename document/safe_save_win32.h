@@ -5,11 +5,11 @@
 #include <cstdint>
 
 // Writes length units of text (CR LF line breaks) to path in the encoding and line ending. The new content
-// goes to a temporary file in the same folder, is flushed to disk and then replaces the original in one
-// step (ReplaceFileW, which keeps the original's attributes and security; MoveFileExW when there is no
-// original). On failure the original is as it was, the temporary file is gone and the last-error code says
-// why. A file with more than one name, or one whose folder refuses a temporary file, is written in place so
-// that it keeps its identity. An empty text gives a file of 0 bytes. No message is shown.
+// goes to a temporary file in the same folder, is flushed to disk, takes over the original's attributes,
+// creation time and access rules, and then replaces the original in one rename (MoveFileExW). On failure the original
+// is as it was, the temporary file is gone and the last-error code says why. A file with more than one name, or one
+// whose folder refuses a temporary file, is written in place so that it keeps its identity. An empty text gives a file
+// of 0 bytes. No message is shown.
 bool SaveTextFileSafely(const wchar_t* path, const wchar_t* text, uint32_t length, int encoding, int lineEnding);
 
 // The temporary file's name for path: "<path>.~ink<8 hex digits>.tmp", or "<folder>\~ink<8 hex>.tmp" when

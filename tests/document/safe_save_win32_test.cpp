@@ -121,6 +121,35 @@ TEST_F(SafeSaveTest, AnEmptyTextGivesAZeroByteFileInEveryEncoding) {
     }
 }
 
+TEST_F(SafeSaveTest, TheSavedFileKeepsTheOriginalsAttributesAndCreationTime) {
+    std::wstring path = Path(L"kept.txt");
+    WriteAll(path, "old");
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME created = {0x12345600, 0x01D00000}; // a day in 2015
+    ASSERT_TRUE(SetFileTime(file, &created, nullptr, nullptr));
+    CloseHandle(file);
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    if (!(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN))
+        GTEST_SKIP() << "this file system keeps no hidden attribute";
+
+    WIN32_FILE_ATTRIBUTE_DATA before;
+    ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &before));
+    // Wine on Linux keeps no creation time of its own: compare it only where the file system kept ours.
+    const bool keepsCreation = before.ftCreationTime.dwHighDateTime == created.dwHighDateTime;
+
+    ASSERT_TRUE(SaveTextFileSafely(path.c_str(), L"new", 3, Utf8, CrLf)) << GetLastError();
+    EXPECT_EQ(ReadAll(path), "new");
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_NE(data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN, 0u) << "still hidden";
+    if (keepsCreation) {
+        EXPECT_EQ(data.ftCreationTime.dwHighDateTime, created.dwHighDateTime);
+        EXPECT_EQ(data.ftCreationTime.dwLowDateTime, created.dwLowDateTime);
+    }
+    EXPECT_TRUE(Leftovers(folder_, {L"kept.txt"}).empty());
+}
+
 TEST_F(SafeSaveTest, AShorterTextLeavesNoTraceOfTheOldTail) {
     std::wstring path = Path(L"tail.txt");
     WriteAll(path, std::string(10000, 'x'));

@@ -95,6 +95,7 @@ trials() {
         old) old_count=$((old_count + 1)) ;;
         new) new_count=$((new_count + 1)); current=$next ;;
         *) torn=$((torn + 1)); during=$((during + 1))
+            echo "  kill $made after ${delay} ms: $result; the folder holds: $(ls -la "$folder" | tail -n +4 | awk '{ print $5, $9 }' | tr '\n' ' ')"
             # Start the next trial from a whole file again.
             wine "$probe" write "$doc" "$next" "$lines" >/dev/null 2>&1; current=$next ;;
         esac
