@@ -11,6 +11,16 @@ if [[ ! -f $exe ]]; then
     exit 1
 fi
 
+# A Japanese interface asks Wine for "MS UI Gothic" and its kin, which Debian does not have: map them once
+# to the IPA Gothic fonts so that menus and dialogs show Japanese text rather than boxes.
+marker=$WINEPREFIX/.inkwarden-japanese-fonts
+if [[ -f $WINEPREFIX/system.reg && ! -f $marker ]]; then
+    regfile=$(mktemp --suffix=.reg)
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n"MS UI Gothic"="IPAPGothic"\n"MS Gothic"="IPAGothic"\n"MS PGothic"="IPAPGothic"\n' >"$regfile"
+    wine regedit "$(winepath -w "$regfile")" >/dev/null 2>&1 && touch "$marker"
+    rm -f "$regfile"
+fi
+
 args=()
 if [[ $# -gt 0 && -n $1 ]]; then
     # The program takes a Windows path; a relative one is resolved against the caller's folder.
@@ -29,7 +39,7 @@ editor=$!
 trap 'kill "$editor" 2>/dev/null; wait "$editor" 2>/dev/null; exit 130' INT TERM
 # Wait (bounded) for the main window before taking the picture.
 for _ in $(seq 1 300); do
-    xdotool search --class inkwarden.exe >/dev/null 2>&1 && break
+    xdotool search --onlyvisible --class inkwarden.exe >/dev/null 2>&1 && break
     kill -0 "$editor" 2>/dev/null || break
     sleep 0.1
 done
