@@ -43,6 +43,7 @@ wait_pdf() {
 }
 
 ours=()
+spooled=()
 peer=()
 for run in $(seq 1 "$runs"); do
     rm -f "$out"/ink-bench*.pdf
@@ -59,10 +60,13 @@ for run in $(seq 1 "$runs"); do
     sleep 0.5 # let the dialog take the keyboard focus
     start=$(now)
     xdotool key Return
+    # The program ends when EndDoc has handed the job to the spooler; the PDF comes after the conversion.
+    wait "$editor" || true
+    handed=$(now)
     pdf=$(wait_pdf ink-bench.txt)
     end=$(now)
-    wait "$editor" || true
     ours+=("$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')")
+    spooled+=("$(awk -v a="$start" -v b="$handed" 'BEGIN { print b - a }')")
     pages_ours=$(pdfinfo "$pdf" | sed -n 's/^Pages:[[:space:]]*//p')
 
     start=$(now)
@@ -78,5 +82,8 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int(
 m_ours=$(median "${ours[@]}")
 m_peer=$(median "${peer[@]}")
 ratio=$(awk -v a="$m_ours" -v b="$m_peer" 'BEGIN { printf "%.2f", a / b }')
+m_spooled=$(median "${spooled[@]}")
 printf 'print_%s_pages_inkwarden %.2f s %s\n' "$pages_ours" "$m_ours" "$ratio"
+printf 'print_%s_pages_inkwarden_handed_to_spooler %.2f s %s\n' "$pages_ours" "$m_spooled" \
+    "$(awk -v a="$m_spooled" -v b="$m_peer" 'BEGIN { printf "%.2f", a / b }')"
 printf 'print_%s_pages_lp %.2f s 1.00\n' "$pages_peer" "$m_peer"

@@ -20,8 +20,7 @@ struct HeaderFooterFields {
 
 // The sections in the order they are drawn: one at each alignment code and one at the end. A template
 // "&c" alone gives two empty sections, since every section is drawn, even an empty one.
-std::vector<BandSection> ExpandHeaderFooter(std::u16string_view templ, uint32_t page,
-                                            const HeaderFooterFields& fields);
+std::vector<BandSection> ExpandHeaderFooter(std::u16string_view templ, uint32_t page, const HeaderFooterFields& fields);
 
 // Frames the band and draws the expanded template inside it, narrowed by 3 points on each side.
 void DrawHeaderFooter(PrintSurface& surface, PrintRect band, std::u16string_view templ, uint32_t page,

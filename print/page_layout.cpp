@@ -73,9 +73,7 @@ private:
     uint32_t runStart_ = 0;
     int32_t runX_ = 0;
 
-    bool IsOutputPage() const {
-        return !job_.limitToRange || (job_.fromPage <= page_ && page_ <= job_.toPage);
-    }
+    bool IsOutputPage() const { return !job_.limitToRange || (job_.fromPage <= page_ && page_ <= job_.toPage); }
 
     LayoutOutcome Page() {
         progress_.ReportPage(page_);
@@ -92,8 +90,7 @@ private:
             return LayoutOutcome::Canceled;
         if (output_) {
             if (job_.bands.footerHeight > 0)
-                DrawHeaderFooter(surface_,
-                                 {area.left, area.bottom - job_.bands.footerHeight, area.right, area.bottom},
+                DrawHeaderFooter(surface_, {area.left, area.bottom - job_.bands.footerHeight, area.right, area.bottom},
                                  job_.footerTemplate, page_, job_.fields);
             if (!surface_.EndPage())
                 return LayoutOutcome::Failed;

@@ -56,9 +56,9 @@ void PageSetupCommand() {
     setup.lStructSize = sizeof setup;
     setup.hwndOwner = g_state.mainWindow;
     setup.hInstance = g_state.instance;
-    setup.Flags = PSD_MARGINS | PSD_ENABLEPAGESETUPHOOK | PSD_ENABLEPAGESETUPTEMPLATE |
-                  (unit == MarginUnit::HundredthsOfMillimetre ? PSD_INHUNDREDTHSOFMILLIMETERS
-                                                               : PSD_INTHOUSANDTHSOFINCHES);
+    setup.Flags =
+        PSD_MARGINS | PSD_ENABLEPAGESETUPHOOK | PSD_ENABLEPAGESETUPTEMPLATE |
+        (unit == MarginUnit::HundredthsOfMillimetre ? PSD_INHUNDREDTHSOFMILLIMETERS : PSD_INTHOUSANDTHSOFINCHES);
     setup.lpfnPageSetupHook = PageSetupHook;
     setup.lpPageSetupTemplateName = MAKEINTRESOURCEW(IDD_PAGESETUP);
     setup.rtMargin = {shown[0], shown[1], shown[2], shown[3]};

@@ -15,7 +15,9 @@ static_assert(sizeof(PRINTDLGW) == 66, "PRINTDLGW as the 32-bit platform lays it
 
 namespace {
 
-LONG ReadStatus(PrintJob* job) { return InterlockedCompareExchange(&job->status, 0, 0); }
+LONG ReadStatus(PrintJob* job) {
+    return InterlockedCompareExchange(&job->status, 0, 0);
+}
 
 class JobProgress final : public PrintProgress {
 public:
@@ -197,7 +199,9 @@ DWORD WINAPI PrintThreadProc(LPVOID parameter) {
 
 namespace {
 
-PrintJob* CurrentJob() { return g_state.currentPrintJob; }
+PrintJob* CurrentJob() {
+    return g_state.currentPrintJob;
+}
 
 INT_PTR InitProgressDialog(HWND dialog, PrintJob* job) {
     job->progressDialog = dialog;
@@ -242,7 +246,7 @@ void ShowProgress(HWND dialog) {
     case kPrintFailed:
         LoadResourceString(static_cast<UINT>(status), text, 255);
         SetDlgItemTextW(dialog, IDC_PRINTING_STATUS, text);
-        EndDialog(dialog, status == kPrintDone       ? kPrintEndDone
+        EndDialog(dialog, status == kPrintDone     ? kPrintEndDone
                           : status == kPrintFailed ? kPrintEndFailed
                                                    : kPrintEndCanceled);
         return;

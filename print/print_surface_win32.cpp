@@ -18,11 +18,17 @@ GdiPrintSurface::GdiPrintSurface(HDC dc, HFONT bodyFont, HFONT headerFooterFont)
         std::fill_n(widths_.get(), kUnitCount, -1);
 }
 
-int32_t GdiPrintSurface::DotsPerInchX() const { return GetDeviceCaps(dc_, LOGPIXELSX); }
+int32_t GdiPrintSurface::DotsPerInchX() const {
+    return GetDeviceCaps(dc_, LOGPIXELSX);
+}
 
-bool GdiPrintSurface::StartPage() { return ::StartPage(dc_) > 0; }
+bool GdiPrintSurface::StartPage() {
+    return ::StartPage(dc_) > 0;
+}
 
-bool GdiPrintSurface::EndPage() { return ::EndPage(dc_) > 0; }
+bool GdiPrintSurface::EndPage() {
+    return ::EndPage(dc_) > 0;
+}
 
 PrintFontMetrics GdiPrintSurface::BeginBody() {
     previousFont_ = SelectObject(dc_, bodyFont_);

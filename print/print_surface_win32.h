@@ -20,8 +20,7 @@ public:
     void EndBody() override;
     int32_t MeasureUnit(char16_t unit) override;
     void DrawRun(int32_t x, int32_t y, const char16_t* units, uint32_t count) override;
-    void DrawBand(const PrintRect& frame, const PrintRect& textArea,
-                  const std::vector<BandSection>& sections) override;
+    void DrawBand(const PrintRect& frame, const PrintRect& textArea, const std::vector<BandSection>& sections) override;
 
 private:
     HDC dc_;

@@ -25,7 +25,9 @@ const AreaCase kAreaCases[] = {
     // 750 * 300 / 2540 = 88.6 -> 89; 1000 * 300 / 2540 = 118.1 -> 118
     {"DefaultMarginsOnA4", {750, 1000, 750, 1000}, kA4, {89, 118, 2479 - 89, 3508 - 118}},
     {"ZeroMargins", {0, 0, 0, 0}, kA4, {0, 0, 2479, 3508}},
-    {"OneInchAt600By300Dpi", {2540, 2540, 2540, 2540}, {600, 300, 4800, 3300, 0, 0, 4800, 3300},
+    {"OneInchAt600By300Dpi",
+     {2540, 2540, 2540, 2540},
+     {600, 300, 4800, 3300, 0, 0, 4800, 3300},
      {600, 300, 4200, 3000}},
     // An unprintable edge wider than the margin moves the area in; the far edges are limited by the
     // physical page.
@@ -87,7 +89,7 @@ std::ostream& operator<<(std::ostream& os, const DrawnRun& r) {
 struct LayoutCase {
     const char* name;
     std::u16string text;
-    int32_t right;  // the area is (0, 0, right, bottom) without bands
+    int32_t right; // the area is (0, 0, right, bottom) without bands
     int32_t bottom;
     std::map<char16_t, int32_t> widths;
     std::vector<std::vector<DrawnRun>> pages; // the runs of each page
@@ -97,10 +99,13 @@ std::vector<LayoutCase> LayoutCases() {
     return {
         // 8 units fit a line of 100: the 8th ends at 80 and one more would end at 90 < 100; the 9th would
         // end at 90 with the next at 100, which is not left of the right edge.
-        {"LongLineBreaksBetweenCharacters", u"abcdefghijklmno", 100, 1000, {},
+        {"LongLineBreaksBetweenCharacters",
+         u"abcdefghijklmno",
+         100,
+         1000,
+         {},
          {{{0, 0, u"abcdefgh"}, {0, 10, u"ijklmno"}}}},
-        {"RightEdgeOneUnitFurther", u"abcdefghijklmno", 101, 1000, {},
-         {{{0, 0, u"abcdefghi"}, {0, 10, u"jklmno"}}}},
+        {"RightEdgeOneUnitFurther", u"abcdefghijklmno", 101, 1000, {}, {{{0, 0, u"abcdefghi"}, {0, 10, u"jklmno"}}}},
         {"LeadingTabToEightAverageWidths", u"\tab", 200, 1000, {}, {{{80, 0, u"ab"}}}},
         {"TabToNextStop", u"a\tb\tc", 300, 1000, {}, {{{0, 0, u"a"}, {80, 0, u"b"}, {160, 0, u"c"}}}},
         {"TabOnAStopGoesOn", u"abcdefgh\tz", 300, 1000, {}, {{{0, 0, u"abcdefgh"}, {160, 0, u"z"}}}},
@@ -109,21 +114,27 @@ std::vector<LayoutCase> LayoutCases() {
         {"TabNearRightEdgeEndsLine", u"abcdefgh\t.", 170, 1000, {{u'.', 1}}, {{{0, 0, u"abcdefgh"}, {0, 10, u"."}}}},
         {"TabJustLeftOfThatLimit", u"abcdefgh\t.", 171, 1000, {{u'.', 1}}, {{{0, 0, u"abcdefgh"}, {160, 0, u"."}}}},
         // After a wide W (30) the same tab from the start of the next line ends that line too.
-        {"TabUsesLastWidthOfThePreviousLine", u"W\r\n\tz", 110, 1000, {{u'W', 30}},
-         {{{0, 0, u"W"}, {0, 20, u"z"}}}},
+        {"TabUsesLastWidthOfThePreviousLine", u"W\r\n\tz", 110, 1000, {{u'W', 30}}, {{{0, 0, u"W"}, {0, 20, u"z"}}}},
         {"CrLfCrLfAdvancesTwoLines", u"a\r\n\r\nb", 200, 1000, {}, {{{0, 0, u"a"}, {0, 20, u"b"}}}},
         {"LoneCrDrawsNothingAndStaysOnTheLine", u"ab\rcd", 200, 1000, {}, {{{0, 0, u"ab"}, {20, 0, u"cd"}}}},
         {"LoneLfBreaksTheLine", u"ab\ncd", 200, 1000, {}, {{{0, 0, u"ab"}, {0, 10, u"cd"}}}},
         {"OnlyBreaksDrawNothing", u"\r\n\r\n\t\r", 200, 1000, {}, {{}}},
         // Two lines fit a body of 30: after the second, 20 + 10 reaches the limit.
-        {"WrapOnLastLineMovesToNextPage", u"abcdefghijklmnopqr", 100, 30, {},
+        {"WrapOnLastLineMovesToNextPage",
+         u"abcdefghijklmnopqr",
+         100,
+         30,
+         {},
          {{{0, 0, u"abcdefgh"}, {0, 10, u"ijklmnop"}}, {{0, 0, u"qr"}}}},
-        {"LineBreakOnLastLineEndsThePage", u"a\r\nb\r\nc\r\nd", 100, 30, {},
+        {"LineBreakOnLastLineEndsThePage",
+         u"a\r\nb\r\nc\r\nd",
+         100,
+         30,
+         {},
          {{{0, 0, u"a"}, {0, 10, u"b"}}, {{0, 0, u"c"}, {0, 10, u"d"}}}},
         {"TrailingBreakMakesNoEmptyPage", u"a\r\nb\r\n", 100, 30, {}, {{{0, 0, u"a"}, {0, 10, u"b"}}}},
         // Not one unit fits beside another: each page still takes its first unit.
-        {"FirstUnitOfAPageAlwaysPlaced", u"abc", 15, 15, {},
-         {{{0, 10, u"a"}}, {{0, 10, u"b"}}, {{0, 10, u"c"}}}},
+        {"FirstUnitOfAPageAlwaysPlaced", u"abc", 15, 15, {}, {{{0, 10, u"a"}}, {{0, 10, u"b"}}, {{0, 10, u"c"}}}},
         {"NarrowAndWideUnits", u"iiWii", 60, 1000, {{u'i', 5}, {u'W', 30}}, {{{0, 0, u"ii"}, {0, 10, u"Wii"}}}},
     };
 }
@@ -407,8 +418,7 @@ TEST_P(CancelTable, StopsWithoutEndingThePage) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, CancelTable,
                          testing::Values(CancelCase{"AtTheFirstCr", 1, 1, 0}, CancelCase{"AtAnLf", 4, 1, 0},
-                                         CancelCase{"AtThePageEnd", 11, 1, 0},
-                                         CancelCase{"OnTheSecondPage", 12, 2, 1},
+                                         CancelCase{"AtThePageEnd", 11, 1, 0}, CancelCase{"OnTheSecondPage", 12, 2, 1},
                                          CancelCase{"AtTheLastPageEnd", 33, 3, 2}),
                          [](const testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
 

@@ -25,7 +25,9 @@
 
 namespace {
 
-bool EnvironmentSet(const wchar_t* name) { return GetEnvironmentVariableW(name, nullptr, 0) > 0; }
+bool EnvironmentSet(const wchar_t* name) {
+    return GetEnvironmentVariableW(name, nullptr, 0) > 0;
+}
 
 std::wstring Environment(const wchar_t* name) {
     wchar_t value[1024] = {};
@@ -33,7 +35,9 @@ std::wstring Environment(const wchar_t* name) {
     return value;
 }
 
-bool PrintingEnabled() { return EnvironmentSet(L"INKWARDEN_PRINT_TESTS"); }
+bool PrintingEnabled() {
+    return EnvironmentSet(L"INKWARDEN_PRINT_TESTS");
+}
 
 #define REQUIRE_PRINTING()                                                                                             \
     if (!PrintingEnabled())                                                                                            \
@@ -361,15 +365,17 @@ void Expect(const std::wstring& title, const std::wstring& facts) {
     fclose(file);
 }
 
-std::wstring Resource(UINT id) { return ResourceText(id); }
+std::wstring Resource(UINT id) {
+    return ResourceText(id);
+}
 
 class PrintTest : public MainWindowTest {
 protected:
     void PrepareState() override {
         // The scratch HKEY_CURRENT_USER has no default printer of its own: name the spooler's PDF printer.
         HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", 0,
-                            nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", 0, nullptr,
+                            0, KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
             const wchar_t device[] = L"PDF,wineps.drv,CUPS:PDF";
             RegSetValueExW(key, L"device", 0, REG_SZ, reinterpret_cast<const BYTE*>(device), sizeof device);
             RegCloseKey(key);
@@ -519,14 +525,13 @@ TEST_P(PageSetupTemplates, AreTakenOnOkOnly) {
     EXPECT_EQ(1000, g_state.printMargins[3]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PageSetup, PageSetupTemplates,
-    testing::Values(PageSetupCase{"CancelKeepsTheOldTemplates", false, L"new", L"new", L"old header &f",
-                                  L"old footer &p"},
-                    PageSetupCase{"OkTakesTheFields", true, L"&l&f&r&p", L"", L"&l&f&r&p", L""},
-                    PageSetupCase{"LongTemplateCutTo259", true, std::wstring(300, L'h'), L"f",
-                                  std::wstring(259, L'h'), L"f"}),
-    [](const testing::TestParamInfo<PageSetupCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(PageSetup, PageSetupTemplates,
+                         testing::Values(PageSetupCase{"CancelKeepsTheOldTemplates", false, L"new", L"new",
+                                                       L"old header &f", L"old footer &p"},
+                                         PageSetupCase{"OkTakesTheFields", true, L"&l&f&r&p", L"", L"&l&f&r&p", L""},
+                                         PageSetupCase{"LongTemplateCutTo259", true, std::wstring(300, L'h'), L"f",
+                                                       std::wstring(259, L'h'), L"f"}),
+                         [](const testing::TestParamInfo<PageSetupCase>& info) { return info.param.name; });
 
 TEST_F(PrintTest, PageSetupHelpShowsItsBoxAndStaysOpen) {
     bool stillOpenAfterHelp = false;
