@@ -312,9 +312,9 @@ void PrintCommand() {
     PRINTDLGW& pd = job->printDialog;
     pd.lStructSize = sizeof pd;
     pd.hwndOwner = g_state.mainWindow;
-    // Printing the selection is offered checked when there is one and greyed when not. With no selection
-    // the choice must not stay checked, or confirming the dialog would print nothing.
-    pd.Flags = PD_RETURNDC | (start == end ? PD_NOSELECTION : PD_SELECTION);
+    // Printing the selection is preselected when there is one and greyed when not; the dialog then gives
+    // PD_SELECTION back only when that choice was made.
+    pd.Flags = PD_RETURNDC | PD_SELECTION | (start == end ? PD_NOSELECTION : 0);
     pd.nFromPage = 1;
     pd.nToPage = 65535;
     pd.nMinPage = 1;

@@ -611,7 +611,8 @@ TEST_F(PrintTest, PdfSelectionPrintsOnlyTheSelection) {
 }
 
 TEST_F(PrintTest, PdfWithoutSelectionPrintsEverything) {
-    // Regression: with nothing selected, confirming the dialog printed the empty selection (nothing).
+    // With nothing selected the greyed selection choice must not be what the dialog returns: confirming it
+    // prints the whole text, not an empty selection.
     REQUIRE_PRINTING();
     SetDocument(L"ink-noselection.txt", L"FIRST-LINE\r\nSECOND-LINE\r\n");
     SendMessageW(g_state.editWindow, EM_SETSEL, 3, 3);
