@@ -210,25 +210,27 @@ TEST_F(ShellWindowTest, TypingEnablesFindItemsAndDeletingGraysThem) {
     EXPECT_TRUE(Grayed(GetMenuState(g_state.mainMenu, IDM_FINDNEXT, MF_BYCOMMAND)));
 }
 
-struct WrapCase {
-    const wchar_t* text;
-};
-
 TEST_F(ShellWindowTest, WordWrapKeepsTextAndModifiedFlagAndGraysGoTo) {
-    for (const wchar_t* text : {L"first line\r\nsecond line", L""}) {
-        SetEditText(text);
+    for (const wchar_t* base : {L"first line\r\nsecond line", L""}) {
+        SetEditText(base);
         SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
-        SendMessageW(g_state.editWindow, EM_SETSEL, 3, 3);
+        // One undoable edit, so that losing the undo history shows.
+        SendMessageW(g_state.editWindow, EM_SETSEL, 0, 0);
+        SendMessageW(g_state.editWindow, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"z"));
+        std::wstring text = std::wstring(L"z") + base;
+        SendMessageW(g_state.editWindow, EM_SETSEL, 1, 1);
+        ASSERT_NE(SendMessageW(g_state.editWindow, EM_CANUNDO, 0, 0), 0);
 
         SendCommand(IDM_WORDWRAP);
         EXPECT_EQ(g_state.wordWrap, 1);
         EXPECT_EQ(EditText(), text);
-        EXPECT_NE(SendMessageW(g_state.editWindow, EM_GETMODIFY, 0, 0), 0) << "text '" << text << "'";
+        EXPECT_NE(SendMessageW(g_state.editWindow, EM_GETMODIFY, 0, 0), 0) << "text '" << base << "'";
+        EXPECT_EQ(SendMessageW(g_state.editWindow, EM_CANUNDO, 0, 0), 0) << "the new control has no undo history";
         EXPECT_EQ(GetWindowLongW(g_state.editWindow, GWL_STYLE) & (WS_HSCROLL | ES_AUTOHSCROLL), 0);
         EXPECT_TRUE(Grayed(GetMenuState(g_state.mainMenu, IDM_GOTO, MF_BYCOMMAND)));
         DWORD start = 99, end = 99;
         GetEditSelection(&start, &end);
-        EXPECT_EQ(start, 0u);
+        EXPECT_EQ(start, 0u) << "the caret goes back to the start";
         EXPECT_EQ(end, 0u);
         EXPECT_EQ(GetWindowLongPtrW(g_state.editWindow, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(EditControlProc));
         EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(g_state.editWindow, WM_GETFONT, 0, 0)), g_state.editFont);
@@ -240,6 +242,14 @@ TEST_F(ShellWindowTest, WordWrapKeepsTextAndModifiedFlagAndGraysGoTo) {
                   WS_HSCROLL | ES_AUTOHSCROLL);
         EXPECT_FALSE(Grayed(GetMenuState(g_state.mainMenu, IDM_GOTO, MF_BYCOMMAND)));
     }
+}
+
+TEST_F(ShellWindowTest, WordWrapKeepsModifiedFlagOfEmptyText) {
+    SetEditText(L"");
+    SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
+    SendCommand(IDM_WORDWRAP);
+    EXPECT_EQ(EditText(), L"");
+    EXPECT_NE(SendMessageW(g_state.editWindow, EM_GETMODIFY, 0, 0), 0);
 }
 
 TEST_F(ShellWindowTest, EditControlFillsClientAboveStatusBar) {
