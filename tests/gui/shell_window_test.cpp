@@ -77,7 +77,8 @@ struct EdgeCase {
 };
 
 TEST_F(ShellWindowTest, StatusPartEdgesFollowWidth) {
-    const EdgeCase cases[] = {{300, 120, 240}, {1000, 760, 880}, {0, 120, 240}, {360, 120, 240}, {500, 260, 380}};
+    const EdgeCase cases[] = {{300, 120, 240}, {1000, 760, 880}, {0, 120, 240},  {359, 120, 240},
+                              {360, 120, 240}, {361, 121, 241},  {500, 260, 380}};
     for (const EdgeCase& c : cases) {
         int edges[3] = {};
         ComputeStatusBarEdges(c.width, edges);
