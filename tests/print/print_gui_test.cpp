@@ -119,7 +119,8 @@ struct PrintChoice {
     UINT fromPage = 1;
     UINT toPage = 1;
     UINT copies = 1;
-    int cancelAfterMs = -1; // press Cancel in the progress dialog this long after it appeared
+    int cancelAfterMs = -1;   // press Cancel in the progress dialog this long after it appeared
+    bool cancelTwice = false; // and press it once more at once (the second press must do nothing)
 };
 
 struct DialogWindow {
@@ -239,8 +240,9 @@ private:
                     if (choice_.cancelAfterMs >= 0 && !log_.cancelPressed &&
                         open >= static_cast<DWORD>(choice_.cancelAfterMs)) {
                         HWND button = GetDlgItem(d.window, IDCANCEL);
-                        PostMessageW(d.window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                                     reinterpret_cast<LPARAM>(button));
+                        for (int press = 0; press < (choice_.cancelTwice ? 2 : 1); ++press)
+                            PostMessageW(d.window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                                         reinterpret_cast<LPARAM>(button));
                         log_.cancelPressed = true;
                     }
                     if (open > jobLimitMs_ && log_.failure.empty()) {
@@ -695,6 +697,7 @@ TEST_F(PrintTest, CancelAtRandomMomentsAlwaysEnds) {
     for (int i = 0; i < trials; ++i) {
         PrintChoice choice;
         choice.cancelAfterMs = moment(random);
+        choice.cancelTwice = i % 2 == 1;
         ProgressRecord record;
         DriverLog log = runJob(choice, &record);
         ASSERT_EQ(1, record.dialogs) << "trial " << i << ": the progress dialog did not close";
