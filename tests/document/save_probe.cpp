@@ -52,13 +52,21 @@ std::string ReadAll(const wchar_t* path) {
 int wmain(int argc, wchar_t** argv) {
     if (argc == 5 && wcscmp(argv[1], L"write") == 0) {
         std::wstring text = Generation(wcstoul(argv[3], nullptr, 10), wcstoul(argv[4], nullptr, 10));
-        if (SaveTextFileSafely(argv[2], text.c_str(), static_cast<uint32_t>(text.size()), Utf8, CrLf))
+        // The trials aim their kills from this line on, whatever the start-up of the process cost.
+        std::puts("saving");
+        std::fflush(stdout);
+        DWORD started = GetTickCount();
+        if (SaveTextFileSafely(argv[2], text.c_str(), static_cast<uint32_t>(text.size()), Utf8, CrLf)) {
+            std::printf("saved in %lu ms\n", GetTickCount() - started);
             return 0;
+        }
         std::printf("save failed: error %lu\n", GetLastError());
         return 1;
     }
     if (argc == 5 && wcscmp(argv[1], L"overwrite") == 0) {
         std::wstring text = Generation(wcstoul(argv[3], nullptr, 10), wcstoul(argv[4], nullptr, 10));
+        std::puts("saving");
+        std::fflush(stdout);
         HANDLE file =
             CreateFileW(argv[2], GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)

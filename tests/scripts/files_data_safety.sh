@@ -62,16 +62,14 @@ folder=$(mktemp -d "$WINEPREFIX/drive_c/inkwarden-kill.XXXXXX")
 doc="C:\\$(basename "$folder")\\doc.txt"
 lines=${KILL_LINES:-1000000} # about 66 MB of text
 now_ms() { date +%s%3N; }
-# The time of a start of the probe without work, and of a whole save: kills are aimed between the two.
-t0=$(now_ms); wine "$probe" >/dev/null 2>&1; t1=$(now_ms)
-wine "$probe" write "$doc" 0 "$lines" || fail "first save of the trial file"
-t2=$(now_ms)
-start_ms=$((t1 - t0))
-whole_ms=$((t2 - t1))
-[[ $whole_ms -gt $start_ms ]] || whole_ms=$((start_ms + 500))
+# The probe says "saving" when its save begins and how long the save took: kills are aimed at a random
+# moment of that span after the line, so a loaded machine's slower start-up cannot make them miss.
+save_ms=$(wine "$probe" write "$doc" 0 "$lines" 2>/dev/null | tr -d '\r' | sed -n 's/^saved in \([0-9]*\) ms$/\1/p')
+[[ -n $save_ms ]] || fail "first save of the trial file"
+[[ ${save_ms:-0} -gt 20 ]] || save_ms=20
 seed=${KILL_SEED:-$$}
 RANDOM=$seed
-echo "kill trials: start ${start_ms} ms, whole save ${whole_ms} ms, $lines lines, seed $seed"
+echo "kill trials: whole save ${save_ms} ms, $lines lines, seed $seed"
 
 # trials MODE COUNT MAXIMUM: kills saves of MODE until COUNT of them landed during the save (a temporary
 # file or a torn file left behind) or MAXIMUM kills were made; sets old_count, new_count, during, torn, made.
@@ -80,10 +78,15 @@ trials() {
     old_count=0 new_count=0 during=0 torn=0 made=0
     while [[ $during -lt $count && $made -lt $maximum ]]; do
         local next=$((current + 1))
-        local span=$((whole_ms - start_ms * 8 / 10))
-        local delay=$((start_ms * 8 / 10 + RANDOM * RANDOM % (span > 0 ? span : 1)))
-        wine "$probe" "$mode" "$doc" "$next" "$lines" >/dev/null 2>&1 &
+        local delay=$((RANDOM * RANDOM % save_ms))
+        local said=$folder/probe.out
+        wine "$probe" "$mode" "$doc" "$next" "$lines" >"$said" 2>/dev/null &
         local pid=$!
+        local waited=0
+        while ! grep -q saving "$said" 2>/dev/null && kill -0 "$pid" 2>/dev/null && [[ $waited -lt 3000 ]]; do
+            sleep 0.01
+            waited=$((waited + 1))
+        done
         sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
         kill -9 "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
@@ -96,7 +99,7 @@ trials() {
         old) old_count=$((old_count + 1)) ;;
         new) new_count=$((new_count + 1)); current=$next ;;
         *) torn=$((torn + 1)); during=$((during + 1))
-            echo "  kill $made after ${delay} ms: $result; the folder holds: $(ls -la "$folder" | tail -n +4 | awk '{ print $5, $9 }' | tr '\n' ' ')"
+            echo "  kill $made after ${delay} ms: $result; the folder holds: $(ls -la "$folder" | tail -n +4 | grep -v probe.out | awk '{ print $5, $9 }' | tr '\n' ' ')"
             # Start the next trial from a whole file again.
             wine "$probe" write "$doc" "$next" "$lines" >/dev/null 2>&1; current=$next ;;
         esac
