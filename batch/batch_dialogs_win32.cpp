@@ -12,6 +12,7 @@
 #include "batch/list_edits.h"
 #include "batch/multiple_replacement.h"
 #include "resources/resource.h"
+#include "search/find_dialogs.h"
 #include "search/find_replace_win32.h"
 
 namespace {
@@ -275,26 +276,13 @@ FindReplaceRequest MakeBatchRequest(std::u16string& pattern, std::u16string& rep
     return request;
 }
 
-// The Find and Replace dialogs set an untouched request up on their first use, which would drop the choices
-// written back here; so such a request is set up first, the same way (searching down, no regular expression).
-void SetUpUntouchedRequest() {
-    FindReplaceRequest& request = g_state.findReplace;
-    if (request.lpstrFindWhat)
-        return;
-    ZeroMemory(&request, sizeof request);
-    request.lStructSize = sizeof(FINDREPLACEW);
-    request.hwndOwner = g_state.mainWindow;
-    request.Flags = FR_DOWN;
-    request.lpstrFindWhat = g_state.findText;
-    request.lpstrReplaceWith = g_state.replaceText;
-    request.wFindWhatLen = 512;
-    request.wReplaceWithLen = 512;
-}
-
 void RunBatchReplacement(std::u16string& pattern, std::u16string& replacement, int matchCase, int wholeWord) {
     FindReplaceRequest request = MakeBatchRequest(pattern, replacement, matchCase);
     ReplaceAll(&request);
-    SetUpUntouchedRequest();
+    // The Find and Replace dialogs set an untouched request up on their first use, which would drop the
+    // choices written back here; so such a request is set up first.
+    if (!g_state.findReplace.lpstrFindWhat)
+        InitFindReplaceRequest();
     g_state.findReplace.Flags = BatchStoredFlags(g_state.findReplace.Flags, matchCase, wholeWord);
 }
 

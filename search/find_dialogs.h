@@ -5,6 +5,8 @@
 #include "app/editor_state.h"
 
 UINT GetFindReplaceMessage();
+// Sets the shared request up for its first use: searching down in findText/replaceText, plain text.
+void InitFindReplaceRequest();
 void OnFindCommand();
 void OnReplaceCommand();
 void OnFindNextCommand(bool downward);

@@ -15,18 +15,6 @@ FindReplaceRequest* RequestOf(HWND dialog) {
     return reinterpret_cast<FindReplaceRequest*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
-void InitFindReplaceRequest() {
-    FindReplaceRequest& request = g_state.findReplace;
-    ZeroMemory(&request, sizeof request);
-    request.lStructSize = sizeof(FINDREPLACEW);
-    request.hwndOwner = g_state.mainWindow;
-    request.Flags = FR_DOWN;
-    request.lpstrFindWhat = g_state.findText;
-    request.lpstrReplaceWith = g_state.replaceText;
-    request.wFindWhatLen = 512;
-    request.wReplaceWithLen = 512;
-    request.useRegex = 0;
-}
 
 void OpenDialog(UINT templateId, DLGPROC procedure) {
     if (!g_state.findReplace.lpstrFindWhat)
@@ -89,6 +77,19 @@ void OnDialogCommand(HWND dialog, int id, bool withReplace) {
 }
 
 } // namespace
+
+void InitFindReplaceRequest() {
+    FindReplaceRequest& request = g_state.findReplace;
+    ZeroMemory(&request, sizeof request);
+    request.lStructSize = sizeof(FINDREPLACEW);
+    request.hwndOwner = g_state.mainWindow;
+    request.Flags = FR_DOWN;
+    request.lpstrFindWhat = g_state.findText;
+    request.lpstrReplaceWith = g_state.replaceText;
+    request.wFindWhatLen = 512;
+    request.wReplaceWithLen = 512;
+    request.useRegex = 0;
+}
 
 void ReadDialogFields(HWND dialog, FindReplaceRequest* request, bool withReplace) {
     GetDlgItemTextW(dialog, IDC_FIND_WHAT, request->lpstrFindWhat, request->wFindWhatLen);
