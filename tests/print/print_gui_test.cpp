@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -149,6 +150,23 @@ std::vector<DialogWindow> DialogsOf(DWORD thread) {
     return dialogs;
 }
 
+BOOL CALLBACK CollectChildText(HWND child, LPARAM context) {
+    wchar_t text[128] = {};
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(child, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, &length);
+    auto* all = reinterpret_cast<std::wstring*>(context);
+    if (text[0] && all->size() < 200)
+        *all += std::wstring(all->empty() ? L"" : L"|") + text;
+    return TRUE;
+}
+
+// What an unexpected dialog says, for the failure message.
+std::wstring ChildTexts(HWND dialog) {
+    std::wstring all;
+    EnumChildWindows(dialog, CollectChildText, reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
 LRESULT SendBounded(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     DWORD_PTR result = 0;
     SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result);
@@ -225,6 +243,7 @@ private:
 
     void Run() {
         std::set<HWND> handled;
+        std::map<HWND, DWORD> firstSeen;
         HWND progress = nullptr;
         DWORD progressSince = 0;
         while (!stop_) {
@@ -269,8 +288,12 @@ private:
                     handled.insert(d.window);
                     continue;
                 }
+                // A dialog still being built can show before its caption and controls: give it time.
+                const DWORD seen = firstSeen.emplace(d.window, GetTickCount()).first->second;
+                if (GetTickCount() - seen < 1000)
+                    continue;
                 handled.insert(d.window);
-                log_.others.push_back(d.caption);
+                log_.others.push_back(d.caption + L" [" + ChildTexts(d.window) + L"]");
                 PostMessageW(d.window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             }
             Sleep(1);
