@@ -38,7 +38,7 @@ if [[ -n $need ]]; then
     fi
     "${sudo_cmd[@]}" apt-get update -qq
     # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends $need \
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq $need \
         wine32:i386 >/tmp/inkwarden-apt.log 2>&1 || {
         tail -n 30 /tmp/inkwarden-apt.log >&2
         echo "setup: apt-get install failed (log: /tmp/inkwarden-apt.log)" >&2
