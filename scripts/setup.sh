@@ -14,7 +14,7 @@ packages=(
     g++-mingw-w64-i686 binutils-mingw-w64-i686 cmake ninja-build pkg-config make
     libpcre2-dev googletest clang libclang-rt-14-dev
     cups printer-driver-cups-pdf libcups2:i386 poppler-utils
-    fonts-ipafont-gothic fonts-dejavu-core perl locales
+    fonts-ipafont-gothic fonts-noto-cjk fonts-dejavu-core perl locales
 )
 
 sudo_cmd=()
