@@ -109,7 +109,7 @@
 #define IDD_SAVE_ENCODING 516
 #define IDC_SAVE_ENCODING_LABEL 341
 #define IDC_SAVE_LINE_ENDING_LABEL 342
-#define IDC_SAVE_ENCODING_LIST 517   // item index = TextEncoding value
+#define IDC_SAVE_ENCODING_LIST 517    // item index = TextEncoding value
 #define IDC_SAVE_LINE_ENDING_LIST 518 // item index = LineEnding value
 
 // ---- Find and Replace templates 524/525 (search) ----

@@ -15,7 +15,6 @@ FindReplaceRequest* RequestOf(HWND dialog) {
     return reinterpret_cast<FindReplaceRequest*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
-
 void OpenDialog(UINT templateId, DLGPROC procedure) {
     if (!g_state.findReplace.lpstrFindWhat)
         InitFindReplaceRequest();
