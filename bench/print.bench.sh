@@ -16,7 +16,8 @@ export DISPLAY=${DISPLAY:-$("$root/scripts/xvfb.sh")}
 
 out=$(sed -n 's/^Out[[:space:]]\+//p' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n1)
 out=${out:-\${HOME\}/PDF}
-out=${out//\$\{HOME\}/$HOME}
+owner_home=$(getent passwd "$(id -un)" | cut -d: -f6) # cups-pdf's ${HOME} is the job owner's
+out=${out//\$\{HOME\}/${owner_home:-$HOME}}
 mkdir -p "$out"
 
 # 13,000 lines of 71 characters: 200 pages at the editor's 64 lines a page, and as many for lp's layout.
