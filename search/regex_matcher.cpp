@@ -120,21 +120,23 @@ bool RegexMatcher::Substitute(const char16_t* subject, uint32_t start, uint32_t 
         return false;
     std::u16string_view replacementView(replacement);
     PCRE2_SIZE size = (end - start) + 2 * replacementView.size() + 64;
-    result->resize(size);
+    if (substituteBuffer.size() < size)
+        substituteBuffer.resize(size);
     auto call = [&](uint32_t options) {
         return pcre2_substitute(code, Units(subject + start), end - start, 0, options, block, nullptr,
                                 Units(replacement), PCRE2_ZERO_TERMINATED,
-                                reinterpret_cast<PCRE2_UCHAR16*>(result->data()), &size);
+                                reinterpret_cast<PCRE2_UCHAR16*>(substituteBuffer.data()), &size);
     };
     int rc = call(kSubstituteFirst);
     if (rc == PCRE2_ERROR_NOMEMORY) {
         // The first call left the size it needs, terminating zero included.
-        result->resize(size);
+        if (substituteBuffer.size() < size)
+            substituteBuffer.resize(size);
         rc = call(kSubstituteRetry);
     }
     if (rc < 0)
         return false;
-    result->resize(size);
+    result->assign(substituteBuffer.data(), size);
     return true;
 }
 

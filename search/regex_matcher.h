@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 class RegexMatcher {
@@ -54,6 +55,9 @@ private:
     pcre2_code* code = nullptr;
     pcre2_match_data* matchData = nullptr;
     int lastMatchError = 0;
+    // Output room for substitutions, kept between calls: a Replace All substitutes once per match, and
+    // growing a fresh string would clear the whole estimate every time.
+    std::vector<char16_t> substituteBuffer;
 };
 
 // The library's message for an error code (compile or match), as text.
