@@ -33,3 +33,11 @@ void UpdateWindowTitle(bool force);
 
 // on = true begins a wait, on = false ends one; nested waits restore the cursor only at the outermost end.
 void SetWaitCursor(bool on);
+
+// Pairs SetWaitCursor(true) with its end on every path out of a scope.
+struct WaitCursorScope {
+    WaitCursorScope() { SetWaitCursor(true); }
+    ~WaitCursorScope() { SetWaitCursor(false); }
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+};

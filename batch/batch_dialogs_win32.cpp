@@ -253,14 +253,6 @@ void OnAddPairOk(HWND dialog) {
     EndDialog(dialog, IDOK);
 }
 
-// Keeps the wait cursor up for one batch run, also when the run is left early.
-struct WaitCursorScope {
-    WaitCursorScope() { SetWaitCursor(true); }
-    ~WaitCursorScope() { SetWaitCursor(false); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
-
 // The request of a batch run: the editor's request with the built strings, a regular expression, downwards;
 // whole word is inside the pattern and must not be applied again by the engine.
 FindReplaceRequest MakeBatchRequest(std::u16string& pattern, std::u16string& replacement, int matchCase) {

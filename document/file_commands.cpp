@@ -21,14 +21,6 @@ namespace {
 
 constexpr int kNameCapacity = 128;
 
-// Pairs SetWaitCursor(true) with its end on every path out of a scope.
-struct WaitCursorScope {
-    WaitCursorScope() { SetWaitCursor(true); }
-    ~WaitCursorScope() { SetWaitCursor(false); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
-
 void SetStatusPart(int part, const wchar_t* text) {
     if (g_state.statusBar)
         SendMessageW(g_state.statusBar, SB_SETTEXTW, part, reinterpret_cast<LPARAM>(text));
