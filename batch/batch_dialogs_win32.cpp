@@ -79,18 +79,71 @@ void ShowBuilt(HWND dialog, BatchReplacement& built, std::u16string& pattern, st
     EnableWindow(GetDlgItem(dialog, IDOK), built.replaceAllAllowed);
 }
 
-void RebuildCyclic(HWND dialog, CyclicReplaceData& data) {
+// What tells the two list dialogs apart: the list, the text of its entries, how the pattern is built and
+// which Add dialog adds an entry.
+CyclicItemList& ListOf(CyclicReplaceData& data) {
+    return data.items;
+}
+
+ReplacePairList& ListOf(MultipleReplaceData& data) {
+    return data.pairs;
+}
+
+const std::u16string& EntryText(const std::u16string& item) {
+    return item;
+}
+
+std::u16string EntryText(const ReplacePair& pair) {
+    return PairEntryText(pair);
+}
+
+void Rebuild(HWND dialog, CyclicReplaceData& data) {
     BatchReplacement built =
         BuildCyclicReplacement(data.items, data.wholeWord, LoadResourceText(IDS_CYCLIC_TOO_FEW, 512),
                                LoadResourceText(IDS_CYCLIC_PREVIEW, 512));
     ShowBuilt(dialog, built, data.pattern, data.replacement);
 }
 
-void RebuildMultiple(HWND dialog, MultipleReplaceData& data) {
+void Rebuild(HWND dialog, MultipleReplaceData& data) {
     BatchReplacement built =
         BuildMultipleReplacement(data.pairs, data.wholeWord, LoadResourceText(IDS_MULTIPLE_TOO_FEW, 512),
                                  LoadResourceText(IDS_MULTIPLE_CONFLICT, 256));
     ShowBuilt(dialog, built, data.pattern, data.replacement);
+}
+
+// Runs the Add dialog; true when it appended an entry to the working list.
+bool AddEntry(HWND dialog, CyclicReplaceData& data) {
+    if (DialogBoxParamW(g_state.instance, MAKEINTRESOURCEW(IDD_ADD_ITEM), dialog, AddItemDialogProc,
+                        reinterpret_cast<LPARAM>(&data)) != IDOK)
+        return false;
+    data.items.push_back(data.newItem);
+    return true;
+}
+
+bool AddEntry(HWND dialog, MultipleReplaceData& data) {
+    if (DialogBoxParamW(g_state.instance, MAKEINTRESOURCEW(IDD_ADD_PAIR), dialog, AddPairDialogProc,
+                        reinterpret_cast<LPARAM>(&data)) != IDOK)
+        return false;
+    data.pairs.push_back(ReplacePair{data.newFind, data.newReplace});
+    return true;
+}
+
+// Takes the Add dialog's texts into the record; false while the search text is empty.
+bool TakeAddedEntry(HWND dialog, CyclicReplaceData& data) {
+    std::u16string text = DialogItemText(dialog, IDC_BATCH_ADD_TEXT);
+    if (text.empty())
+        return false;
+    data.newItem = std::move(text);
+    return true;
+}
+
+bool TakeAddedEntry(HWND dialog, MultipleReplaceData& data) {
+    std::u16string find = DialogItemText(dialog, IDC_BATCH_ADD_TEXT);
+    if (find.empty())
+        return false;
+    data.newFind = std::move(find);
+    data.newReplace = DialogItemText(dialog, IDC_BATCH_ADD_REPLACE);
+    return true;
 }
 
 // Up, Down, Remove and Remove All, the same for both list dialogs: the working list and the list box change
@@ -130,127 +183,99 @@ bool IsChecked(HWND dialog, int id) {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
 }
 
-void InitListDialog(HWND dialog, int matchCase, int wholeWord) {
-    SendDlgItemMessageW(dialog, IDC_BATCH_LIST, LB_SETITEMHEIGHT, 0, kEntryHeight);
-    CheckDlgButton(dialog, IDC_BATCH_MATCH_CASE, matchCase ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, IDC_BATCH_WHOLE_WORD, wholeWord ? BST_CHECKED : BST_UNCHECKED);
-}
-
 // Enter reaches the dialog as IDOK even while Replace All is disabled (it is not the default button), so
 // the button's state is what decides.
 bool ReplaceAllEnabled(HWND dialog) {
     return IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
 }
 
-void OnCyclicInit(HWND dialog, CyclicReplaceData* data) {
-    g_cyclicDialogData = data;
-    InitListDialog(dialog, data->matchCase, data->wholeWord);
+template <class Data> void OnListInit(HWND dialog, Data& data) {
+    SendDlgItemMessageW(dialog, IDC_BATCH_LIST, LB_SETITEMHEIGHT, 0, kEntryHeight);
+    CheckDlgButton(dialog, IDC_BATCH_MATCH_CASE, data.matchCase ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_BATCH_WHOLE_WORD, data.wholeWord ? BST_CHECKED : BST_UNCHECKED);
     const HWND listBox = GetDlgItem(dialog, IDC_BATCH_LIST);
-    for (const std::u16string& item : data->items)
-        AddListEntry(listBox, item);
-    RebuildCyclic(dialog, *data);
+    for (const auto& entry : ListOf(data))
+        AddListEntry(listBox, EntryText(entry));
+    Rebuild(dialog, data);
 }
 
-void OnCyclicAdd(HWND dialog, CyclicReplaceData& data) {
-    if (DialogBoxParamW(g_state.instance, MAKEINTRESOURCEW(IDD_ADD_ITEM), dialog, AddItemDialogProc,
-                        reinterpret_cast<LPARAM>(&data)) != IDOK)
-        return;
-    data.items.push_back(data.newItem);
-    const HWND listBox = GetDlgItem(dialog, IDC_BATCH_LIST);
-    SelectListEntry(listBox, AddListEntry(listBox, data.newItem));
-    RebuildCyclic(dialog, data);
-}
-
-void OnCyclicCommand(HWND dialog, int command) {
-    CyclicReplaceData* data = g_cyclicDialogData;
+template <class Data> void OnListCommand(HWND dialog, Data* data, int command) {
     if (!data)
         return;
     switch (command) {
-    case IDC_BATCH_ADD: OnCyclicAdd(dialog, *data); return;
+    case IDC_BATCH_ADD:
+        if (AddEntry(dialog, *data)) {
+            const HWND listBox = GetDlgItem(dialog, IDC_BATCH_LIST);
+            SelectListEntry(listBox, AddListEntry(listBox, EntryText(ListOf(*data).back())));
+            Rebuild(dialog, *data);
+        }
+        return;
     case IDOK:
         if (!ReplaceAllEnabled(dialog))
             return;
         data->matchCase = IsChecked(dialog, IDC_BATCH_MATCH_CASE);
         data->wholeWord = IsChecked(dialog, IDC_BATCH_WHOLE_WORD);
-        RebuildCyclic(dialog, *data);
+        Rebuild(dialog, *data);
         EndDialog(dialog, IDOK);
         return;
     case IDCANCEL: EndDialog(dialog, IDCANCEL); return;
     default:
-        if (EditList(dialog, command, data->items))
-            RebuildCyclic(dialog, *data);
+        if (EditList(dialog, command, ListOf(*data)))
+            Rebuild(dialog, *data);
         return;
     }
 }
 
-void OnMultipleInit(HWND dialog, MultipleReplaceData* data) {
-    g_multipleDialogData = data;
-    InitListDialog(dialog, data->matchCase, data->wholeWord);
-    const HWND listBox = GetDlgItem(dialog, IDC_BATCH_LIST);
-    for (const ReplacePair& pair : data->pairs)
-        AddListEntry(listBox, PairEntryText(pair));
-    RebuildMultiple(dialog, *data);
-}
-
-void OnMultipleAdd(HWND dialog, MultipleReplaceData& data) {
-    if (DialogBoxParamW(g_state.instance, MAKEINTRESOURCEW(IDD_ADD_PAIR), dialog, AddPairDialogProc,
-                        reinterpret_cast<LPARAM>(&data)) != IDOK)
-        return;
-    ReplacePair pair{data.newFind, data.newReplace};
-    const HWND listBox = GetDlgItem(dialog, IDC_BATCH_LIST);
-    SelectListEntry(listBox, AddListEntry(listBox, PairEntryText(pair)));
-    data.pairs.push_back(std::move(pair));
-    RebuildMultiple(dialog, data);
-}
-
-void OnMultipleCommand(HWND dialog, int command) {
-    MultipleReplaceData* data = g_multipleDialogData;
-    if (!data)
-        return;
-    switch (command) {
-    case IDC_BATCH_ADD: OnMultipleAdd(dialog, *data); return;
-    case IDOK:
-        if (!ReplaceAllEnabled(dialog))
-            return;
-        data->matchCase = IsChecked(dialog, IDC_BATCH_MATCH_CASE);
-        data->wholeWord = IsChecked(dialog, IDC_BATCH_WHOLE_WORD);
-        RebuildMultiple(dialog, *data);
-        EndDialog(dialog, IDOK);
-        return;
-    case IDCANCEL: EndDialog(dialog, IDCANCEL); return;
-    default:
-        if (EditList(dialog, command, data->pairs))
-            RebuildMultiple(dialog, *data);
-        return;
+// The procedure of a list dialog; current is its record pointer while it is open.
+template <class Data>
+INT_PTR ListDialogMessage(Data*& current, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        switch (message) {
+        case WM_INITDIALOG:
+            current = reinterpret_cast<Data*>(lParam);
+            OnListInit(dialog, *current);
+            return TRUE;
+        case WM_COMMAND: OnListCommand(dialog, current, LOWORD(wParam)); return TRUE;
+        case WM_DESTROY: current = nullptr; return FALSE;
+        }
+    } catch (const std::bad_alloc&) {
+        // Out of memory while editing the list: the change is dropped, the dialog stays usable.
     }
+    return FALSE;
 }
 
-void InitAddDialog(HWND dialog, bool withReplacement) {
-    SendDlgItemMessageW(dialog, IDC_BATCH_ADD_TEXT, EM_LIMITTEXT, kMaxTypedUnits, 0);
-    if (withReplacement)
-        SendDlgItemMessageW(dialog, IDC_BATCH_ADD_REPLACE, EM_LIMITTEXT, kMaxTypedUnits, 0);
-    EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
-}
-
-void OnAddTextChanged(HWND dialog) {
-    EnableWindow(GetDlgItem(dialog, IDOK), GetWindowTextLengthW(GetDlgItem(dialog, IDC_BATCH_ADD_TEXT)) > 0);
-}
-
-void OnAddItemOk(HWND dialog) {
-    std::u16string text = DialogItemText(dialog, IDC_BATCH_ADD_TEXT);
-    if (text.empty() || !g_addItemDialogData)
-        return;
-    g_addItemDialogData->newItem = std::move(text);
-    EndDialog(dialog, IDOK);
-}
-
-void OnAddPairOk(HWND dialog) {
-    std::u16string find = DialogItemText(dialog, IDC_BATCH_ADD_TEXT);
-    if (find.empty() || !g_addPairDialogData)
-        return;
-    g_addPairDialogData->newFind = std::move(find);
-    g_addPairDialogData->newReplace = DialogItemText(dialog, IDC_BATCH_ADD_REPLACE);
-    EndDialog(dialog, IDOK);
+// The procedure of an Add dialog; the pair's has a second edit for the replacement.
+template <class Data>
+INT_PTR AddDialogMessage(Data*& current, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        switch (message) {
+        case WM_INITDIALOG: {
+            current = reinterpret_cast<Data*>(lParam);
+            SendDlgItemMessageW(dialog, IDC_BATCH_ADD_TEXT, EM_LIMITTEXT, kMaxTypedUnits, 0);
+            if (HWND replacement = GetDlgItem(dialog, IDC_BATCH_ADD_REPLACE))
+                SendMessageW(replacement, EM_LIMITTEXT, kMaxTypedUnits, 0);
+            EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+            return TRUE;
+        }
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+            case IDC_BATCH_ADD_TEXT:
+                if (HIWORD(wParam) == EN_CHANGE)
+                    EnableWindow(GetDlgItem(dialog, IDOK),
+                                 GetWindowTextLengthW(GetDlgItem(dialog, IDC_BATCH_ADD_TEXT)) > 0);
+                return TRUE;
+            case IDOK:
+                if (current && TakeAddedEntry(dialog, *current))
+                    EndDialog(dialog, IDOK);
+                return TRUE;
+            case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+            }
+            return FALSE;
+        case WM_DESTROY: current = nullptr; return FALSE;
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    return FALSE;
 }
 
 // The request of a batch run: the editor's request with the built strings, a regular expression, downwards;
@@ -278,126 +303,53 @@ void RunBatchReplacement(std::u16string& pattern, std::u16string& replacement, i
     g_state.findReplace.Flags = BatchStoredFlags(g_state.findReplace.Flags, matchCase, wholeWord);
 }
 
-} // namespace
-
-INT_PTR CALLBACK CyclicReplaceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+// Runs a list dialog on a working copy of the stored list and, after its Replace All, runs the replacement
+// and stores the working list in place of the old one: moved, not copied.
+template <class Data, class List> void RunListCommand(UINT templateId, DLGPROC procedure, List*& stored) {
     try {
-        switch (message) {
-        case WM_INITDIALOG: OnCyclicInit(dialog, reinterpret_cast<CyclicReplaceData*>(lParam)); return TRUE;
-        case WM_COMMAND: OnCyclicCommand(dialog, LOWORD(wParam)); return TRUE;
-        case WM_DESTROY: g_cyclicDialogData = nullptr; return FALSE;
-        }
-    } catch (const std::bad_alloc&) {
-        // Out of memory while editing the list: the change is dropped, the dialog stays usable.
-    }
-    return FALSE;
-}
-
-INT_PTR CALLBACK AddItemDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        switch (message) {
-        case WM_INITDIALOG:
-            g_addItemDialogData = reinterpret_cast<CyclicReplaceData*>(lParam);
-            InitAddDialog(dialog, false);
-            return TRUE;
-        case WM_COMMAND:
-            switch (LOWORD(wParam)) {
-            case IDC_BATCH_ADD_TEXT:
-                if (HIWORD(wParam) == EN_CHANGE)
-                    OnAddTextChanged(dialog);
-                return TRUE;
-            case IDOK: OnAddItemOk(dialog); return TRUE;
-            case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
-            }
-            return FALSE;
-        case WM_DESTROY: g_addItemDialogData = nullptr; return FALSE;
-        }
-    } catch (const std::bad_alloc&) {
-    }
-    return FALSE;
-}
-
-INT_PTR CALLBACK MultipleReplaceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        switch (message) {
-        case WM_INITDIALOG: OnMultipleInit(dialog, reinterpret_cast<MultipleReplaceData*>(lParam)); return TRUE;
-        case WM_COMMAND: OnMultipleCommand(dialog, LOWORD(wParam)); return TRUE;
-        case WM_DESTROY: g_multipleDialogData = nullptr; return FALSE;
-        }
-    } catch (const std::bad_alloc&) {
-    }
-    return FALSE;
-}
-
-INT_PTR CALLBACK AddPairDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        switch (message) {
-        case WM_INITDIALOG:
-            g_addPairDialogData = reinterpret_cast<MultipleReplaceData*>(lParam);
-            InitAddDialog(dialog, true);
-            return TRUE;
-        case WM_COMMAND:
-            switch (LOWORD(wParam)) {
-            case IDC_BATCH_ADD_TEXT:
-                if (HIWORD(wParam) == EN_CHANGE)
-                    OnAddTextChanged(dialog);
-                return TRUE;
-            case IDOK: OnAddPairOk(dialog); return TRUE;
-            case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
-            }
-            return FALSE;
-        case WM_DESTROY: g_addPairDialogData = nullptr; return FALSE;
-        }
-    } catch (const std::bad_alloc&) {
-    }
-    return FALSE;
-}
-
-void CyclicReplaceCommand() {
-    try {
-        CyclicReplaceData data{};
-        if (g_state.cyclicItems)
-            data.items = *g_state.cyclicItems;
+        Data data{};
+        if (stored)
+            ListOf(data) = *stored;
         data.matchCase = (g_state.findReplace.Flags & FR_MATCHCASE) != 0;
         data.wholeWord = (g_state.findReplace.Flags & FR_WHOLEWORD) != 0;
-        const INT_PTR ended =
-            DialogBoxParamW(g_state.instance, MAKEINTRESOURCEW(IDD_CYCLIC_REPLACE), g_state.mainWindow,
-                            CyclicReplaceDialogProc, reinterpret_cast<LPARAM>(&data));
+        const INT_PTR ended = DialogBoxParamW(g_state.instance, MAKEINTRESOURCEW(templateId), g_state.mainWindow,
+                                              procedure, reinterpret_cast<LPARAM>(&data));
         if (ended == -1)
             ShowLastError();
         if (ended != IDOK)
             return;
         WaitCursorScope wait;
         RunBatchReplacement(data.pattern, data.replacement, data.matchCase, data.wholeWord);
-        // The working list becomes the stored one: moved, not copied.
-        auto* stored = new CyclicItemList(std::move(data.items));
-        delete g_state.cyclicItems;
-        g_state.cyclicItems = stored;
+        auto* moved = new List(std::move(ListOf(data)));
+        delete stored;
+        stored = moved;
     } catch (const std::bad_alloc&) {
         // Out of memory: the stored list stays as it was.
     }
 }
 
+} // namespace
+
+INT_PTR CALLBACK CyclicReplaceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ListDialogMessage(g_cyclicDialogData, dialog, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK AddItemDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return AddDialogMessage(g_addItemDialogData, dialog, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK MultipleReplaceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ListDialogMessage(g_multipleDialogData, dialog, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK AddPairDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return AddDialogMessage(g_addPairDialogData, dialog, message, wParam, lParam);
+}
+
+void CyclicReplaceCommand() {
+    RunListCommand<CyclicReplaceData>(IDD_CYCLIC_REPLACE, CyclicReplaceDialogProc, g_state.cyclicItems);
+}
+
 void MultipleReplaceCommand() {
-    try {
-        MultipleReplaceData data{};
-        if (g_state.replacePairs)
-            data.pairs = *g_state.replacePairs;
-        data.matchCase = (g_state.findReplace.Flags & FR_MATCHCASE) != 0;
-        data.wholeWord = (g_state.findReplace.Flags & FR_WHOLEWORD) != 0;
-        const INT_PTR ended =
-            DialogBoxParamW(g_state.instance, MAKEINTRESOURCEW(IDD_MULTIPLE_REPLACE), g_state.mainWindow,
-                            MultipleReplaceDialogProc, reinterpret_cast<LPARAM>(&data));
-        if (ended == -1)
-            ShowLastError();
-        if (ended != IDOK)
-            return;
-        WaitCursorScope wait;
-        RunBatchReplacement(data.pattern, data.replacement, data.matchCase, data.wholeWord);
-        // The working list becomes the stored one: moved, not copied.
-        auto* stored = new ReplacePairList(std::move(data.pairs));
-        delete g_state.replacePairs;
-        g_state.replacePairs = stored;
-    } catch (const std::bad_alloc&) {
-    }
+    RunListCommand<MultipleReplaceData>(IDD_MULTIPLE_REPLACE, MultipleReplaceDialogProc, g_state.replacePairs);
 }
