@@ -189,12 +189,15 @@ TEST_P(StatisticalDecision, FollowsTheResultAndTheReverseBit) {
     EXPECT_EQ(4u, seenSize);
     EXPECT_EQ(0x0022, seenFlags);
     EXPECT_EQ(c.encoding, d.encoding);
-    if (c.encoding == Utf16Le)
+    if (c.encoding == Utf16Le) {
         EXPECT_EQ(u"\uA9C3\u6261", d.text);
-    if (c.encoding == Utf16Be)
+    }
+    if (c.encoding == Utf16Be) {
         EXPECT_EQ(u"\uC3A9\u6162", d.text);
-    if (c.encoding == Utf8)
+    }
+    if (c.encoding == Utf8) {
         EXPECT_EQ(u"\u00E9ab", d.text);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, StatisticalDecision,
@@ -204,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, StatisticalDecision,
                                          StatisticsCase{false, 0x0002, Utf8}, StatisticsCase{false, 0x0000, Utf8}));
 
 TEST(DecodeText, SevenBitAndMarkedFilesSkipTheStatisticalTest) {
-    for (const std::string bytes : {"plain"s,
+    for (const std::string& bytes : {"plain"s,
                                     "\xFF\xFE"
                                     "a\0"s,
                                     "\xFE\xFF"s,

@@ -237,8 +237,9 @@ TEST(TextKernels, Utf8EncodingMatchesTheReference) {
         uint32_t n = EncodeUtf8(text.data(), text.size(), reinterpret_cast<uint8_t*>(out.data()), out.size());
         ASSERT_EQ(expected.size(), n);
         ASSERT_EQ(expected, out);
-        if (!expected.empty())
+        if (!expected.empty()) {
             EXPECT_EQ(0u, EncodeUtf8(text.data(), text.size(), reinterpret_cast<uint8_t*>(out.data()), out.size() - 1));
+        }
     }
 }
 
