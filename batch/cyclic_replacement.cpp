@@ -1,5 +1,7 @@
 #include "batch/cyclic_replacement.h"
 
+#include "document/utf_convert.h"
+
 #include "search/regex_matcher.h"
 
 namespace {
@@ -9,13 +11,6 @@ constexpr std::u16string_view kMetaCharacters = u"\\.^$*+?()[]{}|";
 bool IsAsciiWordUnit(char16_t unit) {
     return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9') ||
            unit == u'_';
-}
-
-bool IsHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
 enum class EdgeKind { AsciiWord, OtherLetterOrDigit, Other };
@@ -31,19 +26,6 @@ EdgeKind ClassifyEdge(const std::u16string& text, size_t start, size_t end) {
     return matcher.MatchesRange(text.c_str(), static_cast<unsigned>(start), static_cast<unsigned>(end))
                ? EdgeKind::OtherLetterOrDigit
                : EdgeKind::Other;
-}
-
-} // namespace
-
-std::u16string QuoteReplacementText(std::u16string_view text) {
-    std::u16string quoted;
-    quoted.reserve(text.size() * 2);
-    for (char16_t unit : text) {
-        if (unit == u':' || kMetaCharacters.find(unit) != std::u16string_view::npos)
-            quoted.push_back(u'\\');
-        quoted.push_back(unit);
-    }
-    return quoted;
 }
 
 std::u16string PatternAlternative(std::u16string_view text, bool wholeWord) {
@@ -80,21 +62,42 @@ void AppendConditionalInsert(std::u16string& replacement, unsigned group, std::u
     replacement += u":}";
 }
 
+} // namespace
+
+std::u16string QuoteReplacementText(std::u16string_view text) {
+    std::u16string quoted;
+    quoted.reserve(text.size() * 2);
+    for (char16_t unit : text) {
+        if (unit == u':' || kMetaCharacters.find(unit) != std::u16string_view::npos)
+            quoted.push_back(u'\\');
+        quoted.push_back(unit);
+    }
+    return quoted;
+}
+
+void BuildGroups(const std::vector<std::u16string_view>& finds, const std::vector<std::u16string_view>& inserts,
+                 bool wholeWord, BatchReplacement& result) {
+    result.pattern = u"(";
+    for (size_t i = 0; i < finds.size(); ++i) {
+        if (i > 0)
+            result.pattern += u")|(";
+        result.pattern += PatternAlternative(finds[i], wholeWord);
+    }
+    result.pattern += u")";
+    for (size_t i = 0; i < inserts.size(); ++i)
+        AppendConditionalInsert(result.replacement, static_cast<unsigned>(i + 1), inserts[i]);
+}
+
 BatchReplacement BuildCyclicReplacement(const CyclicItemList& items, int wholeWord, std::u16string_view fewItemsText,
                                         std::u16string_view headingText) {
     BatchReplacement result;
     const size_t n = items.size();
 
-    result.pattern = u"(";
-    for (size_t i = 0; i < n; ++i) {
-        if (i > 0)
-            result.pattern += u")|(";
-        result.pattern += PatternAlternative(items[i], wholeWord != 0);
-    }
-    result.pattern += u")";
-
+    std::vector<std::u16string_view> finds(items.begin(), items.end());
+    std::vector<std::u16string_view> inserts;
     for (size_t i = 0; i < n; ++i)
-        AppendConditionalInsert(result.replacement, static_cast<unsigned>(i + 1), items[(i + 1) % n]);
+        inserts.push_back(items[(i + 1) % n]);
+    BuildGroups(finds, inserts, wholeWord != 0, result);
 
     if (n < 2) {
         result.infoText = fewItemsText.substr(0, kInfoTemplateMaxUnits);

@@ -3,6 +3,7 @@
 // conditional replacement string that puts the next item in for whichever group matched.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "batch/replacement_lists.h"
 
@@ -26,11 +27,10 @@ BatchReplacement BuildCyclicReplacement(const CyclicItemList& items, int wholeWo
 // character of "\.^$*+?()[]{}|" and before every ":".
 std::u16string QuoteReplacementText(std::u16string_view text);
 
-// One alternative of the pattern: the escaped text, inside its whole-word conditions when wholeWord is set.
-// A side whose end character is an ASCII letter, digit or underscore gets "\b"; a side ending in any other
-// letter or digit gets a look-around that refuses a neighbouring letter, digit or underscore of any script;
-// a side ending in anything else (punctuation, blanks) gets no condition.
-std::u16string PatternAlternative(std::u16string_view text, bool wholeWord);
-
-// The "${k:+text:}" piece for group k (counted from 1).
-void AppendConditionalInsert(std::u16string& replacement, unsigned group, std::u16string_view text);
+// The pattern and replacement of a batch run: one capture group per find text, in order, each inside its
+// whole-word conditions when wholeWord is set, and a conditional replacement that puts inserts[k] where group
+// k + 1 matched. Whole word: a side whose end character is an ASCII letter, digit or underscore gets "\b"; a
+// side ending in any other letter or digit gets a look-around that refuses a neighbouring letter, digit or
+// underscore of any script; a side ending in anything else (punctuation, blanks) gets no condition.
+void BuildGroups(const std::vector<std::u16string_view>& finds, const std::vector<std::u16string_view>& inserts,
+                 bool wholeWord, BatchReplacement& result);

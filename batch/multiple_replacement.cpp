@@ -57,16 +57,13 @@ BatchReplacement BuildMultipleReplacement(const ReplacePairList& pairs, int whol
     BatchReplacement result;
     const size_t n = pairs.size();
 
-    result.pattern = u"(";
-    for (size_t i = 0; i < n; ++i) {
-        if (i > 0)
-            result.pattern += u")|(";
-        result.pattern += PatternAlternative(pairs[i].find, wholeWord != 0);
+    std::vector<std::u16string_view> finds;
+    std::vector<std::u16string_view> inserts;
+    for (const ReplacePair& pair : pairs) {
+        finds.push_back(pair.find);
+        inserts.push_back(pair.replace);
     }
-    result.pattern += u")";
-
-    for (size_t i = 0; i < n; ++i)
-        AppendConditionalInsert(result.replacement, static_cast<unsigned>(i + 1), pairs[i].replace);
+    BuildGroups(finds, inserts, wholeWord != 0, result);
 
     if (n == 0) {
         result.infoText = noPairsText.substr(0, kInfoTemplateMaxUnits);

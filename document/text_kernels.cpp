@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "document/utf_convert.h"
+
 namespace {
 
 constexpr char16_t kCr = 0x000D;
@@ -143,13 +145,6 @@ Utf8DecodeResult DecodeUtf8(const uint8_t* bytes, size_t size, char16_t* out, si
 }
 
 namespace {
-
-inline bool IsHighSurrogate(char16_t u) {
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-inline bool IsLowSurrogate(char16_t u) {
-    return u >= 0xDC00 && u <= 0xDFFF;
-}
 
 // The UTF-8 form of the unit at text[i]: its length, and how many units it took (2 for a pair).
 inline int Utf8FormAt(const char16_t* text, size_t i, size_t count, uint8_t bytes[4], size_t* taken) {

@@ -1,5 +1,7 @@
 #include "search/regex_matcher.h"
 
+#include "document/utf_convert.h"
+
 namespace {
 
 constexpr uint32_t kCompileOptions = PCRE2_UTF | PCRE2_MULTILINE | PCRE2_AUTO_CALLOUT | PCRE2_ALLOW_EMPTY_CLASS;
@@ -11,10 +13,6 @@ static_assert(kSubstituteFirst == 0x80001600 && kSubstituteRetry == 0x80000600);
 
 PCRE2_SPTR16 Units(const char16_t* text) {
     return reinterpret_cast<PCRE2_SPTR16>(text);
-}
-
-bool IsLowSurrogate(char16_t unit) {
-    return (unit & 0xFC00) == 0xDC00;
 }
 
 } // namespace

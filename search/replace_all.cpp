@@ -10,6 +10,7 @@
 // already been consumed, so each search sees one contiguous subject without copying the text again.
 #include "search/search_engine.h"
 
+#include "document/utf_convert.h"
 #include "search/regex_matcher.h"
 
 #include <algorithm>
@@ -19,12 +20,6 @@
 
 namespace {
 
-bool IsHighSurrogate(char16_t unit) {
-    return (unit & 0xFC00) == 0xD800;
-}
-bool IsLowSurrogate(char16_t unit) {
-    return (unit & 0xFC00) == 0xDC00;
-}
 char16_t FoldAscii(char16_t unit) {
     return (unit >= u'A' && unit <= u'Z') ? char16_t(unit + 32) : unit;
 }
