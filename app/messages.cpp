@@ -29,13 +29,16 @@ void ShowLastError() {
     MessageBoxW(g_state.mainWindow, text, caption, MB_ICONERROR);
 }
 
+const wchar_t* DocumentPathOrUntitled(wchar_t* untitled, int capacity) {
+    if (g_state.filePath[0])
+        return g_state.filePath;
+    LoadResourceString(IDS_UNTITLED, untitled, capacity);
+    return untitled;
+}
+
 int AskSaveChanges() {
     wchar_t untitled[kMessageCapacity];
-    const wchar_t* name = g_state.filePath;
-    if (!name[0]) {
-        LoadResourceString(IDS_UNTITLED, untitled, kMessageCapacity);
-        name = untitled;
-    }
+    const wchar_t* name = DocumentPathOrUntitled(untitled, kMessageCapacity);
     wchar_t format[kMessageCapacity];
     LoadResourceString(IDS_ASK_SAVE_CHANGES, format, kMessageCapacity);
     wchar_t text[kMessageCapacity];

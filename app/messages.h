@@ -7,6 +7,9 @@
 // when the code is 0.
 void ShowLastError();
 
+// The document as the messages name it: its full path, or "Untitled" loaded into untitled (capacity units).
+const wchar_t* DocumentPathOrUntitled(wchar_t* untitled, int capacity);
+
 // Asks whether to save the current document (named by its full path, or "Untitled"): IDYES, IDNO or IDCANCEL.
 int AskSaveChanges();
 

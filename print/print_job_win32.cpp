@@ -292,12 +292,8 @@ INT_PTR CALLBACK PrintProgressDialogProc(HWND dialog, UINT message, WPARAM wPara
 
 void ShowPrintError() {
     wchar_t untitled[MAX_PATH];
-    const wchar_t* name = g_state.filePath;
-    if (!name[0]) {
-        LoadResourceString(IDS_UNTITLED, untitled, MAX_PATH);
-        name = untitled;
-    }
-    ShowFormattedMessage(g_state.mainWindow, IDS_CANNOT_PRINT, name, MB_ICONWARNING);
+    ShowFormattedMessage(g_state.mainWindow, IDS_CANNOT_PRINT, DocumentPathOrUntitled(untitled, MAX_PATH),
+                         MB_ICONWARNING);
 }
 
 void PrintCommand() {
