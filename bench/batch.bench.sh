@@ -17,9 +17,7 @@ input=$data/batch-10mb.txt
 core=${INKWARDEN_NATIVE_RELEASE_BUILD:-$root/build/native-release}/bench/batch_core_bench
 command_exe=${INKWARDEN_MINGW_BUILD:-$root/build/mingw}/bench/batch_command_bench.exe
 
-now() { date +%s.%N; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+source "$root/bench/common.sh"
 
 perl_cyclic='BEGIN { %h = (alpha => "bravo", bravo => "charlie", charlie => "alpha") } s/(alpha|bravo|charlie)/$h{$1}/g'
 perl_multiple='BEGIN { %h = map { sprintf("kw%02d", $_) => sprintf("zz%02d", $_) } 0 .. 19;

@@ -21,10 +21,8 @@ utf16=$data/codec-100mb.utf16le
 [[ -f $utf16 && $utf16 -nt $input ]] || iconv -f UTF-8 -t UTF-16LE "$input" >"$utf16"
 megabytes=$(awk -v n="$(stat -c %s "$input")" 'BEGIN { print n / 1e6 }')
 
-now() { date +%s.%N; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+source "$root/bench/common.sh"
 rate() { awk -v mb="$megabytes" -v s="$1" 'BEGIN { printf "%.1f", mb / s }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # iconv_seconds FROM TO FILE: median seconds of whole iconv runs writing to a file.
 iconv_seconds() {

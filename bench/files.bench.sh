@@ -33,9 +33,7 @@ bytes=$(stat -c %s "$input")
 work=$data/files-bench-work.txt
 cp "$input" "$work"
 
-now() { date +%s.%N; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+source "$root/bench/common.sh"
 
 # cp_ms [sync]: median milliseconds of cp of the input next to it (with the copy flushed when asked).
 cp_ms() {

@@ -14,10 +14,7 @@ mkdir -p "$data"
 "$root/scripts/cups.sh"
 export DISPLAY=${DISPLAY:-$("$root/scripts/xvfb.sh")}
 
-out=$(sed -n 's/^Out[[:space:]]\+//p' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n1)
-out=${out:-\${HOME\}/PDF}
-owner_home=$(getent passwd "$(id -un)" | cut -d: -f6) # cups-pdf's ${HOME} is the job owner's
-out=${out//\$\{HOME\}/${owner_home:-$HOME}}
+out=$("$root/scripts/cups.sh" --output-folder)
 mkdir -p "$out"
 
 # 13,000 lines of 71 characters: 200 pages at the editor's 64 lines a page, and as many for lp's layout.
@@ -27,7 +24,7 @@ if [[ ! -f $text ]]; then
         printf "%05d the quick brown fox jumps over the lazy dog, printed for the bench\r\n", i }' >"$text"
 fi
 
-now() { date +%s.%N; }
+source "$root/bench/common.sh"
 # wait_pdf PREFIX: waits (bounded, 10 minutes) until a complete PDF whose name starts with PREFIX exists.
 wait_pdf() {
     local file
@@ -79,12 +76,11 @@ for run in $(seq 1 "$runs"); do
 done
 rm -f "$out"/ink-bench*.pdf
 
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-m_ours=$(median "${ours[@]}")
-m_peer=$(median "${peer[@]}")
-ratio=$(awk -v a="$m_ours" -v b="$m_peer" 'BEGIN { printf "%.2f", a / b }')
-m_spooled=$(median "${spooled[@]}")
+m_ours=$(printf '%s\n' "${ours[@]}" | median)
+m_peer=$(printf '%s\n' "${peer[@]}" | median)
+ratio=$(ratio "$m_ours" "$m_peer")
+m_spooled=$(printf '%s\n' "${spooled[@]}" | median)
 printf 'print_%s_pages_inkwarden %.2f s %s\n' "$pages_ours" "$m_ours" "$ratio"
 printf 'print_%s_pages_inkwarden_handed_to_spooler %.2f s %s\n' "$pages_ours" "$m_spooled" \
-    "$(awk -v a="$m_spooled" -v b="$m_peer" 'BEGIN { printf "%.2f", a / b }')"
+    "$(ratio "$m_spooled" "$m_peer")"
 printf 'print_%s_pages_lp %.2f s 1.00\n' "$pages_peer" "$m_peer"

@@ -24,9 +24,7 @@ small=$data/search-1mb.txt
 core=${INKWARDEN_NATIVE_RELEASE_BUILD:-$root/build/native-release}/bench/search_core_bench
 command_exe=${INKWARDEN_MINGW_BUILD:-$root/build/mingw}/bench/search_command_bench.exe
 
-now() { date +%s.%N; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+source "$root/bench/common.sh"
 
 perl_plain='s/alpha/omega/g'
 perl_regex='s/\b(al)pha\b/$1fa/g'

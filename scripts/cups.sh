@@ -2,7 +2,18 @@
 # Makes the print spooler ready for the printing tests: starts cupsd when it is not running, adds the
 # cups-pdf printer "PDF" when it is missing, and makes it the default. Prints nothing when all is in place.
 # The PDFs land in the folder of the `Out` line of /etc/cups/cups-pdf.conf (${HOME}/PDF for the job's user).
+#   scripts/cups.sh                  make the spooler ready
+#   scripts/cups.sh --output-folder  print the folder where this user's PDFs land, and do nothing else
 set -euo pipefail
+
+if [[ ${1:-} == --output-folder ]]; then
+    out=$(sed -n 's/^Out[[:space:]]\+//p' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n1)
+    out=${out:-\${HOME\}/PDF}
+    # cups-pdf takes the job owner's home from the user database, not from a shell's environment.
+    owner_home=$(getent passwd "$(id -un)" | cut -d: -f6)
+    echo "${out//\$\{HOME\}/${owner_home:-$HOME}}"
+    exit 0
+fi
 
 sudo_cmd=()
 if [[ $(id -u) -ne 0 ]]; then

@@ -38,12 +38,7 @@ if ! "$root/scripts/cups.sh"; then
 fi
 export DISPLAY=${DISPLAY:-$("$root/scripts/xvfb.sh")}
 
-# Where cups-pdf writes: the Out line of its configuration, ${HOME} being the job owner's home (ours).
-out=$(sed -n 's/^Out[[:space:]]\+//p' /etc/cups/cups-pdf.conf 2>/dev/null | tail -n1)
-out=${out:-\${HOME\}/PDF}
-# cups-pdf takes the owner's home from the user database, not from this shell's environment.
-owner_home=$(getent passwd "$(id -un)" | cut -d: -f6)
-out=${out//\$\{HOME\}/${owner_home:-$HOME}}
+out=$("$root/scripts/cups.sh" --output-folder)
 mkdir -p "$out"
 rm -f "$out"/ink-*.pdf
 
