@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/editor_state.h"
+#include "bench/edit_control_bench.h"
 #include "batch/batch_dialogs.h"
 #include "batch/cyclic_replacement.h"
 #include "batch/multiple_replacement.h"
@@ -47,12 +48,6 @@ std::u16string CoreResult(bool cyclic, const std::u16string& text) {
     return target.text;
 }
 
-std::u16string EditText(HWND edit) {
-    std::u16string text(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, u'\0');
-    text.resize(GetWindowTextW(edit, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size())));
-    return text;
-}
-
 // Presses Replace All in the batch dialog as soon as it is up (the modal loop dispatches the timer).
 void CALLBACK PressReplaceAll(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND dialog = GetActiveWindow();
@@ -60,12 +55,6 @@ void CALLBACK PressReplaceAll(HWND, UINT, UINT_PTR timer, DWORD) {
         return;
     KillTimer(nullptr, timer);
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-}
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
 }
 
 } // namespace
@@ -78,26 +67,15 @@ int wmain(int argc, wchar_t** argv) {
     const bool command = !std::wcscmp(argv[1], L"command");
     const bool cyclic = !std::wcscmp(argv[2], L"cyclic");
 
-    HANDLE file = CreateFileW(argv[3], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        std::fprintf(stderr, "cannot open the input\n");
+    const std::u16string original = ReadAsciiFile(argv[3]);
+    if (original.empty()) {
+        std::fprintf(stderr, "cannot read the input\n");
         return 1;
     }
-    std::string bytes(GetFileSize(file, nullptr), '\0');
-    DWORD got = 0;
-    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-    CloseHandle(file);
-    const std::u16string original(bytes.begin(), bytes.begin() + got);
     const std::u16string expected = CoreResult(cyclic, original);
 
     ResetEditorState(GetModuleHandleW(nullptr));
-    g_state.mainWindow = CreateWindowExW(0, L"STATIC", L"bench", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
-                                         g_state.instance, nullptr);
-    g_state.editWindow = CreateWindowExW(
-        0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL, 0, 0, 600,
-        400, g_state.mainWindow, nullptr, g_state.instance, nullptr);
-    SendMessageW(g_state.editWindow, EM_SETLIMITTEXT, 0, 0);
-    SetWindowTextW(g_state.editWindow, reinterpret_cast<const wchar_t*>(original.c_str()));
+    CreateBenchWindows(original);
 
     LARGE_INTEGER from, to;
     if (command) {
@@ -113,27 +91,7 @@ int wmain(int argc, wchar_t** argv) {
         else
             MultipleReplaceCommand();
         QueryPerformanceCounter(&to);
-    } else {
-        // The span from the first to the last changed unit, and the new text for it.
-        size_t head = 0;
-        while (head < original.size() && head < expected.size() && original[head] == expected[head])
-            ++head;
-        size_t tail = 0;
-        while (tail < original.size() - head && tail < expected.size() - head &&
-               original[original.size() - 1 - tail] == expected[expected.size() - 1 - tail])
-            ++tail;
-        const std::u16string span = expected.substr(head, expected.size() - head - tail);
-        QueryPerformanceCounter(&from);
-        SendMessageW(g_state.editWindow, EM_SETSEL, head, original.size() - tail);
-        SendMessageW(g_state.editWindow, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(span.c_str()));
-        QueryPerformanceCounter(&to);
+        return ReportIfSame(expected, Seconds(from, to));
     }
-    const bool same = EditText(g_state.editWindow) == expected;
-    DestroyWindow(g_state.mainWindow);
-    if (!same) {
-        std::fprintf(stderr, "the edit control does not hold the expected text\n");
-        return 1;
-    }
-    std::printf("%.3f\n", Seconds(from, to));
-    return 0;
+    return ReportIfSame(expected, BareReplaceSeconds(original, expected));
 }

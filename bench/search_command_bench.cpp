@@ -11,25 +11,12 @@
 #include <string>
 
 #include "app/editor_state.h"
+#include "bench/edit_control_bench.h"
 #include "search/find_replace_win32.h"
 #include "search/memory_edit_target.h"
 #include "search/search_engine.h"
 
-namespace {
-
-std::u16string EditText(HWND edit) {
-    std::u16string text(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, u'\0');
-    text.resize(GetWindowTextW(edit, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size())));
-    return text;
-}
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
-}
-
-} // namespace
+namespace {} // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 4) {
@@ -38,16 +25,11 @@ int wmain(int argc, wchar_t** argv) {
     }
     const std::wstring mode = argv[1];
     const bool regex = !std::wcscmp(argv[2], L"regex");
-    HANDLE file = CreateFileW(argv[3], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        std::fprintf(stderr, "cannot open the input\n");
+    const std::u16string original = ReadAsciiFile(argv[3]);
+    if (original.empty()) {
+        std::fprintf(stderr, "cannot read the input\n");
         return 1;
     }
-    std::string bytes(GetFileSize(file, nullptr), '\0');
-    DWORD got = 0;
-    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-    CloseHandle(file);
-    const std::u16string original(bytes.begin(), bytes.begin() + got);
 
     ResetEditorState(GetModuleHandleW(nullptr));
     wcscpy(g_state.findText, regex ? L"\\b(al)pha\\b" : L"alpha");
@@ -66,14 +48,8 @@ int wmain(int argc, wchar_t** argv) {
     ReplaceAll(search, memory, nullptr);
     const std::u16string expected = memory.text;
 
-    g_state.mainWindow = CreateWindowExW(0, L"STATIC", L"bench", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
-                                         g_state.instance, nullptr);
-    g_state.editWindow = CreateWindowExW(
-        0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL, 0, 0, 600,
-        400, g_state.mainWindow, nullptr, g_state.instance, nullptr);
+    CreateBenchWindows(original);
     request.hwndOwner = g_state.mainWindow;
-    SendMessageW(g_state.editWindow, EM_SETLIMITTEXT, 0, 0);
-    SetWindowTextW(g_state.editWindow, reinterpret_cast<const wchar_t*>(original.c_str()));
 
     LARGE_INTEGER from, to;
     if (mode == L"stepwise") {
@@ -97,27 +73,7 @@ int wmain(int argc, wchar_t** argv) {
         QueryPerformanceCounter(&from);
         HandleFindReplaceMessage(&request);
         QueryPerformanceCounter(&to);
-    } else {
-        // The span from the first to the last changed unit, and the new text for it.
-        size_t head = 0;
-        while (head < original.size() && head < expected.size() && original[head] == expected[head])
-            ++head;
-        size_t tail = 0;
-        while (tail < original.size() - head && tail < expected.size() - head &&
-               original[original.size() - 1 - tail] == expected[expected.size() - 1 - tail])
-            ++tail;
-        const std::u16string span = expected.substr(head, expected.size() - head - tail);
-        QueryPerformanceCounter(&from);
-        SendMessageW(g_state.editWindow, EM_SETSEL, head, original.size() - tail);
-        SendMessageW(g_state.editWindow, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(span.c_str()));
-        QueryPerformanceCounter(&to);
+        return ReportIfSame(expected, Seconds(from, to));
     }
-    const bool same = EditText(g_state.editWindow) == expected;
-    DestroyWindow(g_state.mainWindow);
-    if (!same) {
-        std::fprintf(stderr, "the edit control does not hold the expected text\n");
-        return 1;
-    }
-    std::printf("%.3f\n", Seconds(from, to));
-    return 0;
+    return ReportIfSame(expected, BareReplaceSeconds(original, expected));
 }
