@@ -4,36 +4,26 @@ characters, where about 5% of the words are the three cycle items and about 5% a
 import random
 import sys
 
+from word_text import filler_words, write_word_lines
+
 CYCLE = ["alpha", "bravo", "charlie"]
 FINDS = ["kw%02d" % k for k in range(20)]
 
 
 def main(path, size=10 * 1000 * 1000):
     rng = random.Random(20261222)
-    letters = "bdfghjlmnpqrstvwxyz"  # no a, c, k: filler words never contain an item or a find text
-    filler = ["".join(rng.choice(letters) for _ in range(rng.randint(2, 9))) for _ in range(5000)]
-    out = []
-    written = 0
-    line = []
-    line_length = 0
-    while written < size:
+    # No a, c, k: filler words never contain an item or a find text.
+    filler = filler_words(rng, "bdfghjlmnpqrstvwxyz")
+
+    def next_word():
         roll = rng.random()
         if roll < 0.05:
-            word = rng.choice(CYCLE)
-        elif roll < 0.10:
-            word = rng.choice(FINDS)
-        else:
-            word = rng.choice(filler)
-        line.append(word)
-        line_length += len(word) + 1
-        if line_length >= 70:
-            text = " ".join(line) + "\r\n"
-            out.append(text)
-            written += len(text)
-            line = []
-            line_length = 0
-    with open(path, "w", newline="") as f:
-        f.write("".join(out))
+            return rng.choice(CYCLE)
+        if roll < 0.10:
+            return rng.choice(FINDS)
+        return rng.choice(filler)
+
+    write_word_lines(path, size, next_word)
 
 
 if __name__ == "__main__":

@@ -4,27 +4,13 @@
 import random
 import sys
 
+from word_text import filler_words, write_word_lines
+
 
 def main(path, size=10 * 1000 * 1000):
     rng = random.Random(20261222)
-    letters = "bcdfghjklmnpqrstvwxyz"  # no a: filler words never contain the search word
-    filler = ["".join(rng.choice(letters) for _ in range(rng.randint(2, 9))) for _ in range(5000)]
-    out = []
-    written = 0
-    line = []
-    line_length = 0
-    while written < size:
-        word = "alpha" if rng.random() < 0.34 else rng.choice(filler)
-        line.append(word)
-        line_length += len(word) + 1
-        if line_length >= 70:
-            text = " ".join(line) + "\r\n"
-            out.append(text)
-            written += len(text)
-            line = []
-            line_length = 0
-    with open(path, "w", newline="") as f:
-        f.write("".join(out))
+    filler = filler_words(rng, "bcdfghjklmnpqrstvwxyz")  # no a: filler words never contain the search word
+    write_word_lines(path, size, lambda: "alpha" if rng.random() < 0.34 else rng.choice(filler))
 
 
 if __name__ == "__main__":
