@@ -11,6 +11,7 @@ program=$build/app/inkwarden.exe
 runs=${BENCH_RUNS:-3}
 data=${BENCH_DATA:-$root/build/bench-data}
 mkdir -p "$data"
+hold_spooler
 "$root/scripts/cups.sh"
 export DISPLAY=${DISPLAY:-$("$root/scripts/xvfb.sh")}
 

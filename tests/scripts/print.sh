@@ -32,6 +32,7 @@ if [[ ! -f $program ]]; then
     fail "no GUI test program at $program"
     finish
 fi
+hold_spooler
 if ! "$root/scripts/cups.sh"; then
     fail "the print spooler could not be made ready"
     finish
