@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "app/display_scale.h"
 #include "app/editor_state.h"
 #include "app/handles.h"
 #include "app/messages.h"
@@ -135,20 +136,13 @@ void UpdateStatusBar() {
         SetStatusPart(2, L"");
 }
 
-void ComputeStatusBarEdges(int width, int edges[3]) {
-    edges[0] = width - 240 > 120 ? width - 240 : 120;
-    edges[1] = width - 120 > 240 ? width - 120 : 240;
-    edges[2] = -1;
-}
-
 void LayoutStatusBarParts() {
     if (!g_state.statusBar)
         return;
     RECT client{};
     GetClientRect(g_state.statusBar, &client);
-    int edges[3];
-    ComputeStatusBarEdges(client.right - client.left, edges);
-    SendMessageW(g_state.statusBar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges));
+    StatusBarEdges parts = ComputeStatusBarEdges(client.right - client.left, kDefaultDpi);
+    SendMessageW(g_state.statusBar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts.edges));
 }
 
 void LayoutMainWindow() {

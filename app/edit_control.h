@@ -19,9 +19,6 @@ void ShowCaretPositionInStatusBar();
 void LayoutStatusBarParts();
 void LayoutMainWindow();
 
-// The three part edges for a status bar whose client area is `width` pixels wide (the last is -1).
-void ComputeStatusBarEdges(int width, int edges[3]);
-
 // Grays Find, Find Next and Find Previous while the text is empty.
 void UpdateFindMenuItems();
 void ToggleWordWrap();

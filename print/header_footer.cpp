@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "settings/settings_values.h" // MulDivRound
+#include "app/display_scale.h" // MulDivRound
 
 namespace {
 

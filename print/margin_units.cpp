@@ -1,6 +1,6 @@
 #include "print/margin_units.h"
 
-#include "settings/settings_values.h" // MulDivRound
+#include "app/display_scale.h" // MulDivRound
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "settings/settings_values.h" // MulDivRound
+#include "app/display_scale.h" // MulDivRound
 
 PrintRect ComputePrintArea(const int32_t margins[4], const PrinterMetrics& p) {
     PrintRect r;

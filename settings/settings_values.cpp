@@ -79,22 +79,6 @@ bool ReadRegistryValue(const RegistryValueSource& source, const char16_t* name, 
     return true;
 }
 
-int32_t MulDivRound(int32_t a, int32_t b, int32_t c) {
-    if (c == 0)
-        return -1;
-    int64_t product = static_cast<int64_t>(a) * b;
-    int64_t divisor = c;
-    if (divisor < 0) {
-        product = -product;
-        divisor = -divisor;
-    }
-    int64_t half = divisor / 2;
-    int64_t result = product >= 0 ? (product + half) / divisor : (product - half) / divisor;
-    if (result > INT32_MAX || result < -INT32_MAX)
-        return -1;
-    return static_cast<int32_t>(result);
-}
-
 int32_t PointSizeToHeight(int32_t pointSize, int32_t dpiY) {
     // Negated on unsigned numbers: MulDiv's -1 for an overflow must not become undefined behaviour.
     return static_cast<int32_t>(0u - static_cast<uint32_t>(MulDivRound(pointSize, dpiY, 720)));

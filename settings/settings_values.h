@@ -3,6 +3,8 @@
 // and sizes are accepted, the byte fields' range, the point-size arithmetic and the maximized bit.
 #include <cstdint>
 
+#include "app/display_scale.h" // MulDivRound
+
 inline constexpr uint32_t kRegSz = 1;    // REG_SZ
 inline constexpr uint32_t kRegDword = 4; // REG_DWORD
 inline constexpr char16_t kSettingsKeyPath[] = u"Software\\Ambervane\\Inkwarden";
@@ -87,9 +89,7 @@ struct PlacementRecord {
     int32_t bottom;
 };
 
-// The platform's MulDiv: a * b / c rounded to the nearest integer (halves away from zero); -1 when c is 0
-// or the result does not fit in 32 bits.
-int32_t MulDivRound(int32_t a, int32_t b, int32_t c);
+// The LOGFONT height of a font of pointSize tenths of a point at dpiY dots per inch: -MulDiv(pointSize, dpiY, 720).
 int32_t PointSizeToHeight(int32_t pointSize, int32_t dpiY);
 // The stored "iPointSize": tenths of a point rounded to a whole point, computed on unsigned 32-bit numbers.
 uint32_t HeightToPointSize(int32_t height, int32_t dpiY);

@@ -76,18 +76,6 @@ struct EdgeCase {
     int edge0, edge1;
 };
 
-TEST_F(ShellWindowTest, StatusPartEdgesFollowWidth) {
-    const EdgeCase cases[] = {{300, 120, 240}, {1000, 760, 880}, {0, 120, 240},  {359, 120, 240},
-                              {360, 120, 240}, {361, 121, 241},  {500, 260, 380}};
-    for (const EdgeCase& c : cases) {
-        int edges[3] = {};
-        ComputeStatusBarEdges(c.width, edges);
-        EXPECT_EQ(edges[0], c.edge0) << "width " << c.width;
-        EXPECT_EQ(edges[1], c.edge1) << "width " << c.width;
-        EXPECT_EQ(edges[2], -1) << "width " << c.width;
-    }
-}
-
 TEST_F(ShellWindowTest, StatusBarPartsSetForRealClientWidths) {
     RECT window{}, client{};
     GetWindowRect(g_state.mainWindow, &window);

@@ -262,22 +262,20 @@ TEST(SettingsValues, HeightsSaveAsPointSizesRoundedToWholePoints) {
 TEST(SettingsValues, PointSizesGiveHeightsForTheScreen) {
     const struct {
         int32_t pointSize, dpi, height;
-    } cases[] = {{100, 96, -13}, {110, 96, -15}, {120, 96, -16}, {100, 120, -17}, {100, 144, -20}, {0, 96, 0}};
+    } cases[] = {{100, 96, -13},  {110, 96, -15},  {120, 96, -16}, {100, 120, -17},
+                 {100, 144, -20}, {100, 192, -27}, {90, 192, -24}, {0, 96, 0}};
     for (auto& c : cases)
         EXPECT_EQ(PointSizeToHeight(c.pointSize, c.dpi), c.height) << c.pointSize << " at " << c.dpi;
 }
 
-TEST(SettingsValues, MulDivRoundsHalvesAwayFromZero) {
-    const struct {
-        int32_t a, b, c, result;
-    } cases[] = {
-        {-13, 720, 96, -98}, {13, 720, 96, 98}, {-15, 720, 96, -113},  {5, 1, 2, 3},
-        {-5, 1, 2, -3},      {5, 1, -2, -3},    {-5, 1, -2, 3},        {7, 1, 3, 2},
-        {8, 1, 3, 3},        {1, 1, 0, -1},     {INT32_MAX, 2, 1, -1}, {INT32_MAX, 1, 1, INT32_MAX},
-        {0, 5, 7, 0},
-    };
-    for (auto& c : cases)
-        EXPECT_EQ(MulDivRound(c.a, c.b, c.c), c.result) << c.a << " * " << c.b << " / " << c.c;
+// The font follows the monitor's DPI, the stored size must not: a whole point size made into a height at any
+// DPI gives the same size back.
+TEST(SettingsValues, WholePointSizesComeBackFromTheirHeightAtEveryDpi) {
+    for (int32_t dpi : {96, 120, 144, 168, 192, 240, 288}) {
+        for (int32_t points = 6; points <= 72; ++points)
+            EXPECT_EQ(HeightToPointSize(PointSizeToHeight(points * 10, dpi), dpi), uint32_t(points * 10))
+                << points << " points at " << dpi << " dpi";
+    }
 }
 
 TEST(SettingsValues, PlacementCarriesTheMaximizedBitBothWays) {
