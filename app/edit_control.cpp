@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "app/display_scale.h"
+#include "app/display_scale_win32.h"
 #include "app/editor_state.h"
 #include "app/handles.h"
 #include "app/messages.h"
@@ -84,6 +85,15 @@ void CreateEditControl() {
     PostMessageW(g_state.mainWindow, WM_SIZE, SIZE_RESTORED, 0);
 }
 
+void SetEditFont(HFONT font) {
+    HFONT previous = g_state.editFont;
+    g_state.editFont = font;
+    if (g_state.editWindow)
+        SendMessageW(g_state.editWindow, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (previous)
+        DeleteObject(previous);
+}
+
 LRESULT CALLBACK EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_KEYDOWN:
@@ -122,6 +132,8 @@ void UpdateStatusBar() {
             return;
         }
         LoadResourceString(IDS_STATUS_POSITION, g_state.statusText, kStatusTextCapacity - 1);
+        if (g_state.windowDpi != ScreenDpi())
+            ApplyStatusBarFontDpi(g_state.windowDpi);
     }
     SendMessageW(g_state.mainWindow, WM_SIZE, SIZE_RESTORED, 0);
     if (!g_state.statusBar)
@@ -141,7 +153,7 @@ void LayoutStatusBarParts() {
         return;
     RECT client{};
     GetClientRect(g_state.statusBar, &client);
-    StatusBarEdges parts = ComputeStatusBarEdges(client.right - client.left, kDefaultDpi);
+    StatusBarEdges parts = ComputeStatusBarEdges(client.right - client.left, static_cast<int32_t>(g_state.windowDpi));
     SendMessageW(g_state.statusBar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts.edges));
 }
 

@@ -11,6 +11,8 @@ extern HCURSOR waitCursorHandle;
 // Creates editWindow, or re-creates it in the current wrap style keeping its text and modified flag.
 void CreateEditControl();
 LRESULT CALLBACK EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Makes font the edit control's font, owned in editFont, and deletes the one before it.
+void SetEditFont(HFONT font);
 
 // Creates the status bar on first need, shows or hides it by showStatusBar, lays the window out and
 // refreshes all three parts.

@@ -8,11 +8,13 @@
 #include <cstring>
 #include <cwchar>
 
+#include "app/display_scale_win32.h"
 #include "app/edit_control.h"
 #include "app/editor_state.h"
 #include "app/handles.h"
 #include "app/strings.h"
 #include "resources/resource.h"
+#include "settings/settings_values.h"
 
 GoToLineRequest* goToLineRequest;
 
@@ -153,7 +155,10 @@ INT_PTR CALLBACK GoToLineDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 }
 
 void FontCommand() {
+    // The dialog reads and writes heights at the screen's DPI; the window's may differ, so the point size
+    // goes in and comes out, and the height is made for the window.
     LOGFONTW scratch = g_state.logFont;
+    scratch.lfHeight = PointSizeToHeight(g_state.fontPointSize, static_cast<int32_t>(ScreenDpi()));
     CHOOSEFONTW choice{};
     choice.lStructSize = sizeof choice;
     choice.hwndOwner = g_state.mainWindow;
@@ -161,16 +166,14 @@ void FontCommand() {
     choice.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_NOVERTFONTS;
     if (!ChooseFontW(&choice))
         return;
+    const int pointSize = choice.iPointSize; // tenths of a point
+    scratch.lfHeight = PointSizeToHeight(pointSize, static_cast<int32_t>(g_state.windowDpi));
     HFONT font = CreateFontIndirectW(&scratch);
     if (!font)
         return; // keep the font the control draws with rather than leave it a deleted one
     g_state.logFont = scratch;
-    HFONT previous = g_state.editFont;
-    g_state.editFont = font;
-    if (g_state.editWindow)
-        SendMessageW(g_state.editWindow, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    if (previous)
-        DeleteObject(previous);
+    g_state.fontPointSize = pointSize;
+    SetEditFont(font);
 }
 
 void NewWindowCommand() {

@@ -23,7 +23,10 @@ struct EditorState {
     HMENU mainMenu;
     HGLOBAL printerDevMode;
     HGLOBAL printerDevNames;
-    LOGFONTW logFont;
+    LOGFONTW logFont;  // its height made for windowDpi from fontPointSize
+    int fontPointSize; // tenths of a point, as loaded or chosen; the same on every monitor
+    UINT windowDpi;    // the DPI of the main window (the screen's before it exists)
+    HFONT statusFont;  // the status bar's font after a DPI change, null before
     int wordWrap;
     int showStatusBar;
     wchar_t findText[512];

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "app/display_scale_win32.h"
 #include "app/edit_control.h"
 #include "app/editing_commands.h"
 #include "app/editor_state.h"
@@ -64,6 +65,7 @@ constexpr CommandEntry kCommands[] = {
 void OnCreate(HWND window) {
     g_state.mainWindow = window;
     g_state.mainMenu = GetMenu(window);
+    AdoptMainWindowDpi(window);
     DragAcceptFiles(window, TRUE);
     CreateEditControl();
     if (g_state.wordWrap)
@@ -76,6 +78,10 @@ void OnDestroy() {
     if (g_state.editFont) {
         DeleteObject(g_state.editFont);
         g_state.editFont = nullptr;
+    }
+    if (g_state.statusFont) {
+        DeleteObject(g_state.statusFont);
+        g_state.statusFont = nullptr;
     }
     if (g_state.printerDevMode) {
         GlobalFree(g_state.printerDevMode);
@@ -158,6 +164,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND: OnCommand(wParam); return 0;
     case WM_INITMENUPOPUP: UpdatePopupMenuStates(reinterpret_cast<HMENU>(wParam)); return 0;
     case WM_DROPFILES: OpenDroppedFile(reinterpret_cast<HDROP>(wParam)); return 0;
+    case WM_DPICHANGED: OnMainWindowDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }

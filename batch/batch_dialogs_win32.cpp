@@ -3,6 +3,8 @@
 #include <new>
 #include <utility>
 
+#include "app/display_scale.h"
+#include "app/display_scale_win32.h"
 #include "app/edit_control.h"
 #include "app/editor_state.h"
 #include "app/messages.h"
@@ -23,7 +25,7 @@ CyclicReplaceData* g_addItemDialogData;
 MultipleReplaceData* g_multipleDialogData;
 MultipleReplaceData* g_addPairDialogData;
 
-constexpr int kEntryHeight = 24;
+constexpr int kEntryHeight = 24; // pixels at 96 dpi
 constexpr int kMaxTypedUnits = 511;
 constexpr int kTypedBufferUnits = 512;
 
@@ -189,8 +191,13 @@ bool ReplaceAllEnabled(HWND dialog) {
     return IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
 }
 
+void SetEntryHeight(HWND dialog, UINT dpi) {
+    SendDlgItemMessageW(dialog, IDC_BATCH_LIST, LB_SETITEMHEIGHT, 0,
+                        ScaleForDpi(kEntryHeight, static_cast<int32_t>(dpi)));
+}
+
 template <class Data> void OnListInit(HWND dialog, Data& data) {
-    SendDlgItemMessageW(dialog, IDC_BATCH_LIST, LB_SETITEMHEIGHT, 0, kEntryHeight);
+    SetEntryHeight(dialog, WindowDpi(dialog));
     CheckDlgButton(dialog, IDC_BATCH_MATCH_CASE, data.matchCase ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, IDC_BATCH_WHOLE_WORD, data.wholeWord ? BST_CHECKED : BST_UNCHECKED);
     const HWND listBox = GetDlgItem(dialog, IDC_BATCH_LIST);
@@ -236,6 +243,8 @@ INT_PTR ListDialogMessage(Data*& current, HWND dialog, UINT message, WPARAM wPar
             OnListInit(dialog, *current);
             return TRUE;
         case WM_COMMAND: OnListCommand(dialog, current, LOWORD(wParam)); return TRUE;
+        // Not handled: the system scales the dialog itself; the entries are ours to scale.
+        case WM_DPICHANGED: SetEntryHeight(dialog, HIWORD(wParam)); return FALSE;
         case WM_DESTROY: current = nullptr; return FALSE;
         }
     } catch (const std::bad_alloc&) {

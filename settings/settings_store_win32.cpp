@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/display_scale_win32.h"
 #include "app/editor_state.h"
 #include "app/strings.h"
 #include "resources/resource.h"
@@ -10,15 +11,6 @@
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
 namespace {
-
-int32_t ScreenDpiY() {
-    HDC screen = GetDC(nullptr);
-    if (!screen)
-        return 96;
-    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi;
-}
 
 template <size_t N> void CopyUnits(wchar_t (&to)[N], const char16_t (&from)[N]) {
     std::memcpy(to, from, sizeof to);
@@ -77,8 +69,12 @@ void LoadSettings(WINDOWPLACEMENT* placement) {
     {
         RegistryKey key = OpenSettingsKeyForReading();
         RegistryKeySource source(key.get());
-        ReadSettings(key ? &source : nullptr, defaults, ScreenDpiY(), &record);
+        // The main window does not exist yet: the font is made for the screen, and again for the window's
+        // DPI if that differs once the window is there.
+        g_state.windowDpi = ScreenDpi();
+        ReadSettings(key ? &source : nullptr, defaults, static_cast<int32_t>(g_state.windowDpi), &record);
     }
+    g_state.fontPointSize = record.pointSize;
 
     ToLogFont(record.font, &g_state.logFont);
     g_state.wordWrap = record.wordWrap;
@@ -133,5 +129,6 @@ void SaveSettings() {
                    &record);
 
     RegistryKeySink sink(key.get());
-    WriteSettings(sink, record, ScreenDpiY());
+    // The height was made for the window's DPI: the same DPI gives the point size back.
+    WriteSettings(sink, record, static_cast<int32_t>(g_state.windowDpi ? g_state.windowDpi : ScreenDpi()));
 }

@@ -631,6 +631,28 @@ TEST(Manifest, RequestsCommonControls6AsInvoker) {
         << testing::PrintToString(std::wstring(path));
 }
 
+// What the system's own manifest reader finds: per-monitor awareness version 2 with per-monitor as its
+// fallback (Windows 10 reads dpiAwareness), and "true/pm" for the systems that read only dpiAware (Windows 8.1
+// per-monitor; Windows 7, system awareness).
+TEST(Manifest, DeclaresPerMonitorDpiAwarenessWithFallbacks) {
+    const struct {
+        const wchar_t* nameSpace;
+        const wchar_t* name;
+        const wchar_t* value;
+    } settings[] = {
+        {L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware", L"true/pm"},
+        {L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness", L"PerMonitorV2, PerMonitor"},
+    };
+    for (auto& setting : settings) {
+        WCHAR value[64] = {};
+        SIZE_T written = 0;
+        // The process's default activation context is the one the manifest made.
+        ASSERT_TRUE(QueryActCtxSettingsW(0, nullptr, setting.nameSpace, setting.name, value, 64, &written))
+            << testing::PrintToString(std::wstring(setting.name)) << ": error " << GetLastError();
+        EXPECT_EQ(std::wstring(value), setting.value);
+    }
+}
+
 TEST(VersionBlock, NumbersAndStringsInBothTranslations) {
     WCHAR path[MAX_PATH];
     ASSERT_GT(GetModuleFileNameW(nullptr, path, MAX_PATH), 0u);
