@@ -415,6 +415,16 @@ HICON MessageBoxIcon(HWND box) {
     return reinterpret_cast<HICON>(icon);
 }
 
+void NameDefaultPrinter() {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    const wchar_t device[] = L"PDF,wineps.drv,CUPS:PDF";
+    RegSetValueExW(key, L"device", 0, REG_SZ, reinterpret_cast<const BYTE*>(device), sizeof device);
+    RegCloseKey(key);
+}
+
 bool HasRequiredLanguage() {
     wchar_t required[16] = {};
     if (!GetEnvironmentVariableW(L"INKWARDEN_REQUIRE_LANGUAGE", required, 16))

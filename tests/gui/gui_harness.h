@@ -122,6 +122,10 @@ std::wstring ItemText(HWND dialog, int id);
 std::wstring MessageBoxText(HWND box);
 HICON MessageBoxIcon(HWND box);
 
+// Names the spooler's printer "PDF" as the default one: the scratch HKEY_CURRENT_USER has none of its own,
+// and the Print and Page Setup dialogs want one. Call before the dialog opens.
+void NameDefaultPrinter();
+
 // False when INKWARDEN_REQUIRE_LANGUAGE names a language (decimal LANGID) other than this process's
 // interface language: a localised run whose language did not take effect must fail, not pass in English.
 bool HasRequiredLanguage();

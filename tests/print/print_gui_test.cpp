@@ -396,16 +396,7 @@ std::wstring Resource(UINT id) {
 
 class PrintTest : public MainWindowTest {
 protected:
-    void PrepareState() override {
-        // The scratch HKEY_CURRENT_USER has no default printer of its own: name the spooler's PDF printer.
-        HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", 0, nullptr,
-                            0, KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
-            const wchar_t device[] = L"PDF,wineps.drv,CUPS:PDF";
-            RegSetValueExW(key, L"device", 0, REG_SZ, reinterpret_cast<const BYTE*>(device), sizeof device);
-            RegCloseKey(key);
-        }
-    }
+    void PrepareState() override { NameDefaultPrinter(); }
 
     void SetDocument(const std::wstring& title, const std::wstring& text) {
         SetEditText(text);

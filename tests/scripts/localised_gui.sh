@@ -33,24 +33,8 @@ run() {
     LANG=$locale LC_ALL=$locale INKWARDEN_REQUIRE_LANGUAGE=$language timeout --kill-after=10 600 \
         wine "$exe" --gtest_filter="$filter" --gtest_output="xml:$(winepath -w "$xml" 2>/dev/null)" \
         >"$results/$name.log" 2>&1
-    local rc=$?
-    local tests=0 failures=0 skipped=0
-    if [[ -f $xml ]]; then
-        tests=$(sed -n 's/.*<testsuites tests="\([0-9]*\)".*/\1/p' "$xml" | head -n1)
-        failures=$(sed -n 's/.*<testsuites tests="[0-9]*" failures="\([0-9]*\)".*/\1/p' "$xml" | head -n1)
-        skipped=$(grep -c '<skipped' "$xml" || true)
-    fi
-    if [[ $rc -ne 0 && $failures -eq 0 ]] || [[ $tests -eq 0 ]]; then
-        echo "$name: exit code $rc without a counted failure (log: $results/$name.log)"
-        failures=$((failures + 1))
-        tests=$((tests + 1))
-    fi
     # A skipped test in a run that requires its language did not check anything.
-    failures=$((failures + skipped))
-    grep -E '^\[  FAILED  \] [A-Za-z]|Failure$' "$results/$name.log" | head -n 20
-    echo "$name: $((tests - failures)) passed, $failures failed"
-    passed=$((passed + tests - failures))
-    failed=$((failed + failures))
+    count_gtest_run "$name" "$xml" "$results/$name.log" $?
 }
 
 run ja_JP.UTF-8 1041 'JapaneseResources.*:EditorProcessTest.CaptionAndLayoutFollowInterfaceLanguage'

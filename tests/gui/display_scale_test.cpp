@@ -1,0 +1,419 @@
+// The program at the display's scale: the edit font, the status bar, the batch lists and every text of the
+// main window and the dialogs follow the DPI, and a DPI change leaves the document as it was.
+// tests/scripts/display_scale.sh runs these tests under 96, 120, 144 and 192 dpi (the user's LogPixels, a
+// fresh Wine prefix each), in English and Japanese; INKWARDEN_EXPECT_DPI names the DPI that run was set up
+// for, so a setting that did not take effect fails instead of passing at 96.
+#include <windows.h>
+#include <commctrl.h>
+#include <dlgs.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "app/edit_control.h"
+#include "app/editor_state.h"
+#include "gui_harness.h"
+#include "resources/resource.h"
+#include "settings/settings_store.h"
+#include "text_fit.h"
+
+namespace {
+
+// What a DPI gives, worked out by hand from the 96-dpi figures: the 10-point default font
+// (-MulDiv(100, dpi, 720)), the status-bar minimum edges (120 and 240 scaled) and the batch list's entry
+// height (24 scaled).
+struct DpiCase {
+    UINT dpi;
+    LONG fontHeight;
+    int edge0Minimum;
+    int edge1Minimum;
+    int listEntryHeight;
+};
+constexpr DpiCase kDpiCases[] = {
+    {96, -13, 120, 240, 24},
+    {120, -17, 150, 300, 30},
+    {144, -20, 180, 360, 36},
+    {192, -27, 240, 480, 48},
+};
+
+const DpiCase* CaseFor(UINT dpi) {
+    for (const DpiCase& c : kDpiCases)
+        if (c.dpi == dpi)
+            return &c;
+    return nullptr;
+}
+
+UINT RequiredDpi() {
+    const char* value = std::getenv("INKWARDEN_EXPECT_DPI");
+    return value ? static_cast<UINT>(std::atoi(value)) : 0;
+}
+
+LONG FontHeightOf(HWND window) {
+    auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    LOGFONTW described{};
+    if (!font || !GetObjectW(font, sizeof described, &described))
+        return 0;
+    return described.lfHeight;
+}
+
+void SetClientWidth(HWND window, int width, int height) {
+    RECT frame{}, client{};
+    GetWindowRect(window, &frame);
+    GetClientRect(window, &client);
+    const int extraX = (frame.right - frame.left) - client.right;
+    const int extraY = (frame.bottom - frame.top) - client.bottom;
+    SetWindowPos(window, nullptr, 0, 0, width + extraX, height + extraY, SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpMessages();
+}
+
+std::vector<int> StatusEdges() {
+    int edges[3] = {};
+    SendMessageW(g_state.statusBar, SB_GETPARTS, 3, reinterpret_cast<LPARAM>(edges));
+    return {edges[0], edges[1], edges[2]};
+}
+
+// A dialog template's caption in the language the program loads it in (the thread's interface language).
+std::wstring DialogCaption(int id) {
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), RT_DIALOG);
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    auto units = loaded ? static_cast<const WORD*>(LockResource(loaded)) : nullptr;
+    if (!units || units[1] != 0xFFFF)
+        return L""; // only the extended form
+    // dlgVer, signature, helpID (2), exStyle (2), style (2), cDlgItems, x, y, cx, cy: 13 units; then the
+    // menu and the class, each an ordinal (0xFFFF and a number), a string or an empty string.
+    const WORD* at = units + 13;
+    for (int field = 0; field < 2; ++field) {
+        if (*at == 0xFFFF)
+            at += 2;
+        else
+            at += wcslen(reinterpret_cast<const wchar_t*>(at)) + 1;
+    }
+    return reinterpret_cast<const wchar_t*>(at);
+}
+
+// The child dialog of ours (the Save As template) inside a common dialog.
+HWND ChildWithControl(HWND dialog, int id) {
+    for (int attempt = 0; attempt < 200; ++attempt, Sleep(10)) {
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (GetDlgItem(child, id))
+                return child;
+    }
+    return nullptr;
+}
+
+class DisplayScaleTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(HasRequiredLanguage()) << "the interface language is " << GetUserDefaultUILanguage();
+        MainWindowTest::SetUp();
+        dpi_ = PlatformDpiOf(g_state.mainWindow);
+        if (RequiredDpi()) {
+            ASSERT_EQ(dpi_, RequiredDpi()) << "the display's DPI did not take the run's LogPixels";
+        }
+        expected_ = CaseFor(dpi_);
+        if (!expected_)
+            GTEST_SKIP() << "no figures for " << dpi_ << " dpi";
+    }
+
+    // Runs a modal command and measures the dialogs it opens, one step each; every step's last act closes
+    // its dialog (or opens the next one).
+    std::wstring MeasureModal(UINT command, std::vector<DialogStep> steps) {
+        DialogAnswerer answerer(std::move(steps));
+        SendCommand(command);
+        return answerer.Finish();
+    }
+
+    UINT dpi_ = 0;
+    const DpiCase* expected_ = nullptr;
+    std::vector<TextOverflow> found_;
+};
+
+TEST_F(DisplayScaleTest, EditFontHeightFollowsTheDpiAndThePointSize) {
+    EXPECT_EQ(FontHeightOf(g_state.editWindow), expected_->fontHeight) << "at " << dpi_ << " dpi";
+    EXPECT_EQ(g_state.logFont.lfHeight, expected_->fontHeight) << "at " << dpi_ << " dpi";
+}
+
+TEST_F(DisplayScaleTest, StatusBarEdgesAreTheScaledOnes) {
+    // Narrow: both edges at their minimum. Wide: the parts on the right keep their scaled widths.
+    SetClientWidth(g_state.mainWindow, 300, 400);
+    EXPECT_EQ(StatusEdges(), (std::vector<int>{expected_->edge0Minimum, expected_->edge1Minimum, -1}));
+    SetClientWidth(g_state.mainWindow, 1200, 400);
+    RECT bar{};
+    GetClientRect(g_state.statusBar, &bar);
+    ASSERT_EQ(bar.right, 1200);
+    EXPECT_EQ(StatusEdges(),
+              (std::vector<int>{1200 - 2 * expected_->edge0Minimum, 1200 - expected_->edge0Minimum, -1}));
+}
+
+TEST_F(DisplayScaleTest, BatchListEntriesAreTheScaledHeight) {
+    int shown = 0, afterChange = 0;
+    const std::wstring error =
+        MeasureModal(IDM_CYCLICREPLACE,
+                     {{DialogCaption(IDD_CYCLIC_REPLACE), [&](HWND d) {
+                           shown = static_cast<int>(SendDlgItemMessageW(d, IDC_BATCH_LIST, LB_GETITEMHEIGHT, 0, 0));
+                           // Moved to a monitor of twice the DPI, in place.
+                           RECT place{};
+                           GetWindowRect(d, &place);
+                           DWORD_PTR ignored = 0;
+                           SendMessageTimeoutW(d, WM_DPICHANGED, MAKEWPARAM(2 * dpi_, 2 * dpi_),
+                                               reinterpret_cast<LPARAM>(&place), SMTO_ABORTIFHUNG, 5000, &ignored);
+                           afterChange =
+                               static_cast<int>(SendDlgItemMessageW(d, IDC_BATCH_LIST, LB_GETITEMHEIGHT, 0, 0));
+                           PressButton(d, IDCANCEL);
+                       }}});
+    ASSERT_EQ(error, L"");
+    EXPECT_EQ(shown, expected_->listEntryHeight);
+    EXPECT_EQ(afterChange, 2 * expected_->listEntryHeight);
+}
+
+// ---- Text fits ----
+
+TEST_F(DisplayScaleTest, TextFitsInTheMainWindow) {
+    // The narrowest layout that keeps every part at its minimum width.
+    SetClientWidth(g_state.mainWindow, 3 * expected_->edge0Minimum, 400);
+    std::vector<std::wstring> position, lineEndings, encodings;
+    for (auto [line, column] : {std::pair{1, 1}, std::pair{100, 80}}) {
+        wchar_t text[260];
+        std::swprintf(text, 260, g_state.statusText, line, column);
+        position.push_back(text);
+    }
+    for (UINT id = IDS_LINE_ENDING_FIRST; id < IDS_LINE_ENDING_FIRST + kLineEndingCount; ++id)
+        lineEndings.push_back(ResourceText(id));
+    for (UINT id = IDS_ENCODING_FIRST; id < IDS_ENCODING_FIRST + kEncodingCount; ++id)
+        encodings.push_back(ResourceText(id));
+    found_ = FindStatusBarOverflows(g_state.statusBar, L"status bar part", {position, lineEndings, encodings});
+    for (const TextOverflow& o : FindTextOverflows(g_state.mainWindow, L"main window"))
+        found_.push_back(o);
+    EXPECT_EQ(DescribeOverflows(found_), L"") << "at " << dpi_ << " dpi";
+}
+
+TEST_F(DisplayScaleTest, TextFitsInGoToAndAbout) {
+    ASSERT_EQ(MeasureModal(IDM_GOTO, {{DialogCaption(IDD_GOTO),
+                                       [&](HWND d) {
+                                           found_ = FindTextOverflows(d, L"Go To");
+                                           PressButton(d, IDCANCEL);
+                                       }}}),
+              L"");
+    ASSERT_EQ(MeasureModal(IDM_ABOUT, {{ResourceText(IDS_PROGRAM_NAME),
+                                        [&](HWND d) {
+                                            for (const TextOverflow& o : FindTextOverflows(d, L"About"))
+                                                found_.push_back(o);
+                                            PressButton(d, IDOK);
+                                        }}}),
+              L"");
+    EXPECT_EQ(DescribeOverflows(found_), L"") << "at " << dpi_ << " dpi";
+}
+
+TEST_F(DisplayScaleTest, TextFitsInFindAndReplace) {
+    for (auto [command, name] : {std::pair{IDM_FIND, L"Find"}, std::pair{IDM_REPLACE, L"Replace"}}) {
+        SendCommand(command);
+        HWND dialog = g_state.findDialog;
+        ASSERT_TRUE(dialog) << "command " << command << " opened no dialog";
+        for (const TextOverflow& o : FindTextOverflows(dialog, name))
+            found_.push_back(o);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        PumpMessages();
+        ASSERT_EQ(g_state.findDialog, nullptr);
+    }
+    EXPECT_EQ(DescribeOverflows(found_), L"") << "at " << dpi_ << " dpi";
+}
+
+// A list dialog, then its Add dialog opened from it: measured in turn.
+std::vector<DialogStep> ListAndAddSteps(int listId, const wchar_t* listName, int addId, const wchar_t* addName,
+                                        std::vector<TextOverflow>* found) {
+    return {{DialogCaption(listId),
+             [=](HWND d) {
+                 *found = FindTextOverflows(d, listName);
+                 PressButton(d, IDC_BATCH_ADD);
+             }},
+            {DialogCaption(addId),
+             [=](HWND d) {
+                 for (const TextOverflow& o : FindTextOverflows(d, addName))
+                     found->push_back(o);
+                 PressButton(d, IDCANCEL);
+             }},
+            {DialogCaption(listId), [](HWND d) {
+                 // The list dialog is enabled again before the Add dialog is gone: wait for its loop first.
+                 DWORD_PTR ignored = 0;
+                 SendMessageTimeoutW(d, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+                 PressButton(d, IDCANCEL);
+             }}};
+}
+
+TEST_F(DisplayScaleTest, TextFitsInCyclicReplaceAndAddItem) {
+    ASSERT_EQ(MeasureModal(IDM_CYCLICREPLACE,
+                           ListAndAddSteps(IDD_CYCLIC_REPLACE, L"Cyclic Replace", IDD_ADD_ITEM, L"Add Item", &found_)),
+              L"");
+    EXPECT_EQ(DescribeOverflows(found_), L"") << "at " << dpi_ << " dpi";
+}
+
+TEST_F(DisplayScaleTest, TextFitsInReplaceMultipleAtOnceAndAddPair) {
+    ASSERT_EQ(MeasureModal(IDM_MULTIPLEREPLACE, ListAndAddSteps(IDD_MULTIPLE_REPLACE, L"Replace multiple at once",
+                                                                IDD_ADD_PAIR, L"Add Pair", &found_)),
+              L"");
+    EXPECT_EQ(DescribeOverflows(found_), L"") << "at " << dpi_ << " dpi";
+}
+
+TEST_F(DisplayScaleTest, TextFitsInTheSaveAsTemplate) {
+    ASSERT_EQ(MeasureModal(IDM_SAVEAS,
+                           {{L"",
+                             [&](HWND d) {
+                                 HWND child = ChildWithControl(d, IDC_SAVE_ENCODING_LIST);
+                                 if (!child) {
+                                     found_.push_back({L"Save As: no encoding template", 0, L"", 0, 0, true, 0, 0});
+                                 } else {
+                                     found_ = FindTextOverflows(child, L"Save As template");
+                                     // The template itself lies inside the dialog around it.
+                                     for (const TextOverflow& o : FindTextOverflows(d, L"Save As"))
+                                         if (o.outsideDialog)
+                                             found_.push_back(o);
+                                 }
+                                 PressButton(d, IDCANCEL);
+                             }}}),
+              L"");
+    EXPECT_EQ(DescribeOverflows(found_), L"") << "at " << dpi_ << " dpi";
+}
+
+TEST_F(DisplayScaleTest, TextFitsInThePageSetupTemplate) {
+    NameDefaultPrinter();
+    ASSERT_EQ(MeasureModal(IDM_PAGESETUP, {{DialogCaption(IDD_PAGESETUP),
+                                            [&](HWND d) {
+                                                found_ = FindTextOverflows(d, L"Page Setup");
+                                                PressButton(d, IDCANCEL);
+                                            }}}),
+              L"");
+    EXPECT_EQ(DescribeOverflows(found_), L"") << "at " << dpi_ << " dpi";
+}
+
+INT_PTR CALLBACK InertDialogProc(HWND, UINT message, WPARAM, LPARAM) {
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+TEST_F(DisplayScaleTest, TextFitsInThePrintingProgress) {
+    // Made from its template: a real job ends too soon to be measured. The job writes its texts at run time,
+    // so each is measured in the control that shows it.
+    HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PRINTING), g_state.mainWindow,
+                                     InertDialogProc, 0);
+    ASSERT_TRUE(dialog);
+    found_ = FindTextOverflows(dialog, L"Printing");
+    for (UINT id : {IDS_PRINT_PRINTING, IDS_PRINT_CANCELING, IDS_PRINT_DONE, IDS_PRINT_CANCELED, IDS_PRINT_FAILED})
+        for (const TextOverflow& o :
+             FindTextOverflow(GetDlgItem(dialog, IDC_PRINTING_STATUS), L"Printing", ResourceText(id)))
+            found_.push_back(o);
+    wchar_t page[64] = {};
+    GetDlgItemTextW(dialog, IDC_PRINTING_PAGE, page, 64);
+    wchar_t lastPage[64] = {};
+    std::swprintf(lastPage, 64, page, 65535u); // the highest page the Print dialog offers
+    for (const TextOverflow& o : FindTextOverflow(GetDlgItem(dialog, IDC_PRINTING_PAGE), L"Printing", lastPage))
+        found_.push_back(o);
+    DestroyWindow(dialog);
+    EXPECT_EQ(DescribeOverflows(found_), L"") << "at " << dpi_ << " dpi";
+}
+
+// ---- A change of DPI (the window moved to another monitor) ----
+
+TEST_F(DisplayScaleTest, DpiChangeMovesTheWindowRescalesFontAndStatusBarAndKeepsTheDocument) {
+    std::wstring text;
+    for (int line = 1; line <= 200; ++line)
+        text += L"line " + std::to_wstring(line) + L" of the document\r\n";
+    SetWindowPos(g_state.mainWindow, nullptr, 0, 0, 640, 480, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetEditText(text);
+    SendMessageW(g_state.editWindow, EM_SETSEL, 500, 500);
+    SendMessageW(g_state.editWindow, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"typed")); // undoable
+    SendMessageW(g_state.editWindow, EM_SETSEL, 120, 135);
+    SendMessageW(g_state.editWindow, EM_LINESCROLL, 0, 40);
+    const std::wstring before = EditText();
+    const LRESULT firstLine = SendMessageW(g_state.editWindow, EM_GETFIRSTVISIBLELINE, 0, 0);
+    ASSERT_GT(firstLine, 0) << "the document should be scrolled";
+
+    const UINT newDpi = dpi_ == 192 ? 96 : 192;
+    const DpiCase* next = CaseFor(newDpi);
+    const LONG statusFontBefore = FontHeightOf(g_state.statusBar);
+    ASSERT_NE(statusFontBefore, 0) << "the status bar reports no font";
+    RECT suggested{40, 30, 40 + 900, 30 + 700};
+    SendMessageW(g_state.mainWindow, WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi), reinterpret_cast<LPARAM>(&suggested));
+    PumpMessages();
+
+    RECT placed{};
+    GetWindowRect(g_state.mainWindow, &placed);
+    EXPECT_TRUE(EqualRect(&placed, &suggested)) << "the window takes the suggested rectangle";
+    EXPECT_EQ(FontHeightOf(g_state.editWindow), next->fontHeight) << "the edit font at " << newDpi << " dpi";
+    EXPECT_NEAR(FontHeightOf(g_state.statusBar), MulDiv(statusFontBefore, newDpi, dpi_), 1)
+        << "the status bar's font at " << newDpi << " dpi";
+    RECT bar{};
+    GetClientRect(g_state.statusBar, &bar);
+    const int width = bar.right;
+    EXPECT_EQ(StatusEdges(), (std::vector<int>{std::max(width - 2 * next->edge0Minimum, next->edge0Minimum),
+                                               std::max(width - next->edge0Minimum, next->edge1Minimum), -1}))
+        << "status bar " << width << " pixels wide at " << newDpi << " dpi";
+
+    EXPECT_EQ(EditText(), before);
+    DWORD start = 0, end = 0;
+    GetEditSelection(&start, &end);
+    EXPECT_EQ(start, 120u);
+    EXPECT_EQ(end, 135u);
+    EXPECT_EQ(SendMessageW(g_state.editWindow, EM_GETFIRSTVISIBLELINE, 0, 0), firstLine);
+    EXPECT_NE(SendMessageW(g_state.editWindow, EM_GETMODIFY, 0, 0), 0);
+    EXPECT_NE(SendMessageW(g_state.editWindow, EM_CANUNDO, 0, 0), 0);
+
+    // The point size the user chose is what is stored, whatever the monitor.
+    SaveSettings();
+    DWORD stored = 0, size = sizeof stored;
+    EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, L"Software\\Ambervane\\Inkwarden", L"iPointSize", RRF_RT_REG_DWORD,
+                           nullptr, &stored, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(stored, 100u);
+}
+
+class DisplayScaleWithoutStatusBarTest : public DisplayScaleTest {
+protected:
+    void PrepareState() override { g_state.showStatusBar = 0; }
+};
+
+TEST_F(DisplayScaleWithoutStatusBarTest, StatusBarShownAfterADpiChangeHasItsFontAndEdges) {
+    ASSERT_EQ(g_state.statusBar, nullptr);
+    const UINT newDpi = dpi_ == 192 ? 96 : 192;
+    RECT place{};
+    GetWindowRect(g_state.mainWindow, &place);
+    SendMessageW(g_state.mainWindow, WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi), reinterpret_cast<LPARAM>(&place));
+    PumpMessages();
+    SendCommand(IDM_STATUSBAR);
+    ASSERT_NE(g_state.statusBar, nullptr);
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0); // the screen's DPI
+    EXPECT_NEAR(FontHeightOf(g_state.statusBar), MulDiv(metrics.lfStatusFont.lfHeight, newDpi, dpi_), 1);
+    SetClientWidth(g_state.mainWindow, 300, 400);
+    EXPECT_EQ(StatusEdges(), (std::vector<int>{CaseFor(newDpi)->edge0Minimum, CaseFor(newDpi)->edge1Minimum, -1}));
+}
+
+TEST_F(DisplayScaleTest, FontDialogWorksInPointsOnAMonitorOfAnotherDpi) {
+    const UINT newDpi = dpi_ == 192 ? 96 : 192;
+    RECT place{};
+    GetWindowRect(g_state.mainWindow, &place);
+    SendMessageW(g_state.mainWindow, WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi), reinterpret_cast<LPARAM>(&place));
+    PumpMessages();
+    // A face the platform has here (fonts-dejavu-core): the dialog then starts at the size it is given.
+    wcscpy(g_state.logFont.lfFaceName, L"DejaVu Sans Mono");
+    std::wstring shownSize;
+    DialogAnswerer answerer({{L"", [&](HWND d) {
+                                  shownSize = ItemText(d, cmb3); // the size box
+                                  PressButton(d, IDOK);
+                              }}});
+    SendCommand(IDM_FONT);
+    ASSERT_EQ(answerer.Finish(), L"");
+    EXPECT_EQ(shownSize, L"10") << "the dialog shows the point size, not the height at the window's DPI";
+    EXPECT_EQ(FontHeightOf(g_state.editWindow), CaseFor(newDpi)->fontHeight) << "the chosen size at " << newDpi;
+    SaveSettings();
+    DWORD stored = 0, size = sizeof stored;
+    RegGetValueW(HKEY_CURRENT_USER, L"Software\\Ambervane\\Inkwarden", L"iPointSize", RRF_RT_REG_DWORD, nullptr,
+                 &stored, &size);
+    EXPECT_EQ(stored, 100u);
+}
+
+} // namespace
