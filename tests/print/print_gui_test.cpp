@@ -421,6 +421,16 @@ protected:
         return log;
     }
 
+    // Prints 180 numbered lines as the document `title` and records the page count the layout gives them.
+    void PrintNumberedLines(const std::wstring& title) {
+        const std::wstring text = Lines(1, 180);
+        SetDocument(title, text);
+        const int pages = LayoutPageCount(text);
+        ASSERT_GE(pages, 3);
+        PrintDone();
+        Expect(title, L"pages=" + std::to_wstring(pages));
+    }
+
     // Prints and expects the job to end as done, with the progress dialog closed.
     void PrintDone(const PrintChoice& choice = {}) {
         ProgressRecord record;
@@ -584,12 +594,21 @@ TEST_F(PrintTest, PageSetupHelpShowsItsBoxAndStaysOpen) {
 
 TEST_F(PrintTest, PdfMultiPageHasTitleAndPageNumbers) {
     REQUIRE_PRINTING();
-    const std::wstring text = Lines(1, 180);
-    SetDocument(L"ink-multi.txt", text);
-    const int pages = LayoutPageCount(text);
-    ASSERT_GE(pages, 3);
-    PrintDone();
-    Expect(L"ink-multi.txt", L"pages=" + std::to_wstring(pages));
+    PrintNumberedLines(L"ink-multi.txt");
+}
+
+// tests/scripts/print.sh runs this one alone, with the screen at 192 dpi, and compares its PDF with the one
+// of PdfMultiPageHasTitleAndPageNumbers: the printout follows the printer's resolution, never the screen's.
+TEST_F(PrintTest, ScreenAtAnotherDpiLeavesThePrintoutAlone) {
+    REQUIRE_PRINTING();
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    const wchar_t* required = _wgetenv(L"INKWARDEN_EXPECT_DPI");
+    if (required) {
+        ASSERT_EQ(dpi, _wtoi(required)) << "the screen did not take the run's LogPixels";
+    }
+    PrintNumberedLines(L"ink-dpi.txt");
 }
 
 TEST_F(PrintTest, PdfPageRangeDrawsOnlyThosePages) {

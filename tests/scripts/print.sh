@@ -200,6 +200,25 @@ else
     fail "no PDF for ink-switch.txt (inkwarden /p)"
 fi
 
+# ---- The screen at 192 dpi: the same printout as at the screen's usual DPI ----
+if [[ -n ${multi:-} ]]; then
+    copy_prefix_at_dpi "$work/prefix-192" 192
+    WINEPREFIX=$work/prefix-192 run_gui dpi192 'PrintTest.ScreenAtAnotherDpiLeavesThePrintoutAlone' \
+        INKWARDEN_EXPECT_DPI=192
+    WINEPREFIX=$work/prefix-192 wineserver -k 2>/dev/null
+    if scaled=$(pdf_of ink-dpi.txt); then
+        check "screen at 192 dpi: the same number of pages" test "$(pages_of "$scaled")" = "$(pages_of "$multi")"
+        for p in 1 2; do
+            check "screen at 192 dpi: page $p holds the same lines" test "$(body_of "$scaled" $p)" = "$(body_of "$multi" $p)"
+        done
+        check "screen at 192 dpi: the body starts where it does at the usual DPI" \
+            test "$(first_line_top "$scaled")" = "$(first_line_top "$multi")"
+    else
+        fail "no PDF for ink-dpi.txt (screen at 192 dpi)"
+    fi
+    rm -rf "$work/prefix-192"
+fi
+
 # ---- Cancel at random moments ----
 run_gui cancel 'PrintTest.CancelAtRandomMomentsAlwaysEnds'
 
