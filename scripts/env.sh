@@ -40,6 +40,31 @@ copy_prefix_at_dpi() {
     WINEPREFIX=$dest wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
 }
 
+# A Japanese interface asks Wine for "MS UI Gothic" and its kin, which Debian does not have: map them once per
+# prefix (WINEPREFIX) to the IPA Gothic fonts so that menus and dialogs show Japanese text rather than boxes.
+map_japanese_fonts() {
+    local marker=$WINEPREFIX/.inkwarden-japanese-fonts
+    [[ -f $WINEPREFIX/system.reg && ! -f $marker ]] || return 0
+    local regfile
+    regfile=$(mktemp --suffix=.reg)
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n"MS UI Gothic"="IPAPGothic"\n"MS Gothic"="IPAGothic"\n"MS PGothic"="IPAPGothic"\n' >"$regfile"
+    wine regedit "$(winepath -w "$regfile")" >/dev/null 2>&1 && touch "$marker"
+    rm -f "$regfile"
+}
+
+# Wine draws the caption buttons with its Marlett font, which this Wine does not load from its data folder
+# (fonts-wine): copy it into the prefix (WINEPREFIX), where any Wine finds it.
+install_marlett() {
+    local from
+    for from in /usr/share/wine/fonts "$(dirname "$(command -v wine)")/../share/wine/fonts"; do
+        if [[ -f $from/marlett.ttf && -d $WINEPREFIX/drive_c/windows/Fonts ]]; then
+            cp "$from/marlett.ttf" "$WINEPREFIX/drive_c/windows/Fonts/"
+            return
+        fi
+    done
+    return 1
+}
+
 # The spooler and cups-pdf's output folder belong to the machine, not to a checkout: a script that prints
 # holds this lock until it ends, so two checkouts testing at once never see each other's jobs.
 hold_spooler() {

@@ -11,15 +11,7 @@ if [[ ! -f $exe ]]; then
     exit 1
 fi
 
-# A Japanese interface asks Wine for "MS UI Gothic" and its kin, which Debian does not have: map them once
-# to the IPA Gothic fonts so that menus and dialogs show Japanese text rather than boxes.
-marker=$WINEPREFIX/.inkwarden-japanese-fonts
-if [[ -f $WINEPREFIX/system.reg && ! -f $marker ]]; then
-    regfile=$(mktemp --suffix=.reg)
-    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n"MS UI Gothic"="IPAPGothic"\n"MS Gothic"="IPAGothic"\n"MS PGothic"="IPAPGothic"\n' >"$regfile"
-    wine regedit "$(winepath -w "$regfile")" >/dev/null 2>&1 && touch "$marker"
-    rm -f "$regfile"
-fi
+map_japanese_fonts
 
 args=()
 if [[ $# -gt 0 && -n $1 ]]; then

@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/env.sh"
 
 packages=(
-    wine wine32 wine64 xvfb xdotool x11-utils imagemagick
+    wine wine32 wine64 fonts-wine xvfb xdotool x11-utils imagemagick
     g++-mingw-w64-i686 binutils-mingw-w64-i686 cmake ninja-build pkg-config make
     libpcre2-dev googletest clang libclang-rt-14-dev
     cups printer-driver-cups-pdf libcups2:i386 poppler-utils

@@ -1,0 +1,82 @@
+#!/bin/bash
+# Takes the screenshots of docs/: the main window with a short document and the Replace dialog, at 96 and
+# 192 dots per inch, in English and Japanese. Each is taken in a copy of the project's Wine prefix whose user
+# LogPixels is that DPI, on a virtual display (INKWARDEN_XVFB, default 92).
+#   scripts/screenshots.sh     writes docs/screenshot-{en,ja}-{96,192}.png
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/env.sh"
+exe=${INKWARDEN_MINGW_BUILD:-$root/build/mingw}/app/inkwarden.exe
+if [[ ! -f $exe || ! -f $WINEPREFIX/system.reg ]]; then
+    echo "screenshots: $exe is not built or the Wine prefix is missing (make mingw)" >&2
+    exit 1
+fi
+DISPLAY=$(INKWARDEN_XVFB=${INKWARDEN_XVFB:-92} "$root/scripts/xvfb.sh")
+export DISPLAY
+base=$WINEPREFIX
+work=$root/build/screenshots
+
+# The documents shown: a few lines about the program, in the interface's language.
+sample_en='Inkwarden keeps one plain-text document per window.\r\n\r\nFind and Replace work with plain text or with\r\nregular expressions; Cyclic Replace swaps a list of\r\nwords in one pass.\r\n'
+sample_ja='Inkwarden は、ウィンドウごとに一つのテキスト文書を編集します。\r\n\r\n検索と置換では、普通の文字列のほかに正規表現も使えます。\r\n巡回置換は、単語の一覧を一度に入れ替えます。\r\n'
+
+# Waits (bounded) until the program shows n visible windows, and prints the last one's id.
+wait_windows() {
+    local n=$1 ids
+    for _ in $(seq 1 200); do
+        ids=$(xdotool search --onlyvisible --class inkwarden.exe 2>/dev/null || true)
+        if [[ $(echo "$ids" | grep -c .) -ge $n ]]; then
+            echo "$ids" | tail -n1
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# shoot DPI LANGUAGE
+shoot() {
+    local dpi=$1 language=$2 locale=C.UTF-8 sample=$sample_en
+    [[ $language == ja ]] && locale=ja_JP.UTF-8 && sample=$sample_ja
+    local scale=$((dpi / 96))
+    WINEPREFIX=$base copy_prefix_at_dpi "$work/$dpi-$language" "$dpi"
+    export WINEPREFIX=$work/$dpi-$language
+    install_marlett || echo "screenshots: no Marlett font (fonts-wine): the caption buttons show letters" >&2
+    [[ $language == ja ]] && map_japanese_fonts
+    # The window's place and size, through the program's own settings.
+    local value
+    for value in "iWindowPosX 0" "iWindowPosY 0" "iWindowPosDX $((560 * scale))" "iWindowPosDY $((380 * scale))"; do
+        set -- $value
+        wine reg add 'HKCU\Software\Ambervane\Inkwarden' /v "$1" /t REG_DWORD /d "$2" /f >/dev/null 2>&1
+    done
+    printf "$sample" >"$WINEPREFIX/drive_c/sample.txt"
+
+    LANG=$locale LC_ALL=$locale wine "$exe" 'C:\sample.txt' >/dev/null 2>&1 &
+    local main dialog
+    main=$(wait_windows 1) || { echo "screenshots: no window at $dpi dpi ($language)" >&2; return 1; }
+    sleep 1
+    xdotool windowfocus "$main" 2>/dev/null || true
+    xdotool key ctrl+h
+    dialog=$(wait_windows 2) || { echo "screenshots: no Replace dialog at $dpi dpi ($language)" >&2; return 1; }
+    # Moved off the text; without a window manager only the picture needs it.
+    xdotool windowmove "$dialog" $((100 * scale)) $((150 * scale))
+    sleep 1
+    local right=0 bottom=0 id
+    for id in $main $dialog; do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        ((X + WIDTH > right)) && right=$((X + WIDTH))
+        ((Y + HEIGHT > bottom)) && bottom=$((Y + HEIGHT))
+    done
+    import -window root -crop "${right}x${bottom}+0+0" +repage "$root/docs/screenshot-$language-$dpi.png"
+    wineserver -k || true
+    rm -rf "$WINEPREFIX"
+    echo "docs/screenshot-$language-$dpi.png"
+}
+
+mkdir -p "$work"
+for dpi in 96 192; do
+    for language in en ja; do
+        shoot "$dpi" "$language"
+    done
+done
+rmdir "$work" 2>/dev/null || true
