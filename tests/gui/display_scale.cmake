@@ -3,4 +3,5 @@
 target_sources(inkwarden_gui_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/display_scale_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_fit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/text_fit_test.cpp
 )

@@ -117,10 +117,9 @@ bool StaticArea(DWORD style, RECT client, TextArea* area) {
     return true;
 }
 
-bool ButtonArea(HWND control, DWORD style, RECT client, HFONT font, UINT dpi, TextArea* area) {
+bool ButtonArea(DWORD style, RECT client, HFONT font, UINT dpi, TextArea* area) {
     const DWORD type = style & BS_TYPEMASK;
     const UINT lines = (style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER;
-    const UINT prefix = 0; // buttons always draw the mnemonic underline: "&" takes no room
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
     const bool box = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE ||
@@ -128,23 +127,22 @@ bool ButtonArea(HWND control, DWORD style, RECT client, HFONT font, UINT dpi, Te
     if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || (box && (style & BS_PUSHLIKE))) {
         // Inside the raised edge and the focus rectangle that lies one pixel within it.
         const int inset = MetricForDpi(SM_CXEDGE, dpi) + 1;
-        *area = {width - 2 * inset, height - 2 * inset, DT_CENTER | lines | prefix, false};
+        *area = {width - 2 * inset, height - 2 * inset, DT_CENTER | lines, false};
         return true;
     }
     if (box) {
         // The glyph (the themed part is 13 pixels at 96 dpi; SM_CXMENUCHECK where larger), then a gap of half
         // a digit's width before the text.
         const int glyph = std::max(MetricForDpi(SM_CXMENUCHECK, dpi), Scaled(13, dpi));
-        *area = {width - glyph - HalfDigitWidth(font), height, DT_LEFT | lines | prefix, false};
+        *area = {width - glyph - HalfDigitWidth(font), height, DT_LEFT | lines, false};
         return true;
     }
     if (type == BS_GROUPBOX) {
         // The caption sits on the frame, inset from its ends.
         const int inset = Scaled(9, dpi);
-        *area = {width - 2 * inset, height, DT_LEFT | DT_SINGLELINE | prefix, false};
+        *area = {width - 2 * inset, height, DT_LEFT | DT_SINGLELINE, false};
         return true;
     }
-    (void)control;
     return false; // owner-drawn and user buttons draw themselves
 }
 
@@ -178,7 +176,7 @@ void CheckText(HWND control, const std::wstring& name, const std::wstring& text,
         if (!StaticArea(style, client, &area))
             return;
     } else if (kind == L"button") {
-        if (!ButtonArea(control, style, client, font, dpi, &area))
+        if (!ButtonArea(style, client, font, dpi, &area))
             return;
     } else {
         return; // edits, lists and combo boxes scroll their contents
