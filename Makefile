@@ -13,12 +13,12 @@ setup:
 
 native: setup
 	@cmake --preset native >/dev/null
-	@cmake --build --preset native -j $(JOBS) | grep -v '^\[' || true
+	@set -o pipefail; cmake --build --preset native -j $(JOBS) | { grep -v '^\[' || true; }
 	@test -x build/native/tests/inkwarden_core_tests
 
 mingw: setup
 	@cmake --preset mingw >/dev/null
-	@cmake --build --preset mingw -j $(JOBS) | grep -v '^\[' || true
+	@set -o pipefail; cmake --build --preset mingw -j $(JOBS) | { grep -v '^\[' || true; }
 	@test -f build/mingw/tests/inkwarden_core_tests.exe
 
 build: native mingw

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, StrictUtf8, testing::ValuesIn(kValidationCas
 
 TEST(TextServices, ConversionNeedsNoMoreUnitsThanBytes) {
     // The decoder converts n bytes into n units; check the worst inputs of each kind fit.
-    for (const std::string bytes : {"abc"s, "\xF0\x9F\x98\x80"s, "\x80\x80\x80"s, "\xE9\xE9"s, "\xC3\xA9"s}) {
+    for (const std::string& bytes : {"abc"s, "\xF0\x9F\x98\x80"s, "\x80\x80\x80"s, "\xE9\xE9"s, "\xC3\xA9"s}) {
         for (uint32_t codePage : {kCodePageUtf8, kCodePageAnsi}) {
             std::u16string out(bytes.size(), u'\0');
             uint32_t n =
@@ -145,7 +145,7 @@ TEST(TextServices, StatisticalTestDoesNotTakeBigEndianForLittleEndian) {
 }
 
 TEST(TextServices, StatisticalTestRefusesByteText) {
-    for (const std::string bytes : {"hello\0world"s, "caf\xE9 au lait"s, "caf\xC3\xA9 \xE6\x97\xA5"s}) {
+    for (const std::string& bytes : {"hello\0world"s, "caf\xE9 au lait"s, "caf\xC3\xA9 \xE6\x97\xA5"s}) {
         int32_t flags;
         EXPECT_FALSE(Statistical(bytes, &flags));
         EXPECT_NE(kTextUnicodeReverseStatistics, flags & kTextUnicodeReverseMask);

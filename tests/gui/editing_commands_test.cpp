@@ -230,8 +230,9 @@ TEST_F(EditingCommandsTest, FontDialogOkReplacesEditFont) {
     ASSERT_NE(g_state.editFont, nullptr);
     EXPECT_NE(g_state.editFont, before);
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(g_state.editWindow, WM_GETFONT, 0, 0)), g_state.editFont);
-    if (before)
+    if (before) {
         EXPECT_EQ(GetObjectType(before), 0u) << "the previous font is deleted";
+    }
 }
 
 TEST_F(EditingCommandsTest, AboutShowsVersionUnderProgramNameWithOwnIcon) {

@@ -425,8 +425,9 @@ TEST(CommandLineCreate, AMissingFileIsCreatedOnYesAndNotOnNo) {
         EXPECT_TRUE(editor.WaitForCaption(window, c.caption))
             << "waited for the caption " << c.caption << ", have " << testing::PrintToString(RemoteWindowText(window));
         EXPECT_EQ(Exists(path), c.created);
-        if (c.created)
+        if (c.created) {
             EXPECT_EQ(ReadBytes(path), "");
+        }
         PostMessageW(window, WM_CLOSE, 0, 0);
         DWORD exitCode = 1;
         EXPECT_TRUE(editor.WaitForExit(&exitCode)) << "waited for the editor to end";

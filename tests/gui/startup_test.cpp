@@ -72,7 +72,7 @@ void PressControlKey(HACCEL accelerators, UINT key) {
     BYTE saved = keys[VK_CONTROL];
     keys[VK_CONTROL] = 0x80;
     SetKeyboardState(keys);
-    MSG message{g_state.editWindow, WM_KEYDOWN, key, 1, GetMessageTime(), {}};
+    MSG message{g_state.editWindow, WM_KEYDOWN, key, 1, static_cast<DWORD>(GetMessageTime()), {}};
     TranslateAcceleratorW(g_state.mainWindow, accelerators, &message);
     PumpMessages();
     keys[VK_CONTROL] = saved;

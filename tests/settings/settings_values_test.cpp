@@ -140,7 +140,7 @@ const std::vector<StoredValueCase>& StoredValueCases() {
          [](FakeRegistry& r) { r.PutString(u"szHeader", Repeat(u'h', 261), false); },
          [](const SettingsRecord& s) { return Utf16ToUtf8(s.headerTemplate); }, "&f"},
         {"szTrailer empty (0 bytes): taken as empty", [](FakeRegistry& r) { r.Put(u"szTrailer", kRegSz, nullptr, 0); },
-         [](const SettingsRecord& s) { return "[" + Utf16ToUtf8(s.footerTemplate) + "]"; }, "[]"},
+         [](const SettingsRecord& s) { return std::string("[") + Utf16ToUtf8(s.footerTemplate) + "]"; }, "[]"},
         {"szTrailer with an odd byte count: the whole units taken",
          // 'x' 00 'y' 00 'z': the fifth byte is the low half of a unit whose high half stays 0
          [](FakeRegistry& r) {
