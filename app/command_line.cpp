@@ -65,6 +65,9 @@ StartupRequest InterpretCommandLine(char16_t* text, const FileQueries& files) {
         if (n > 0)
             name[n - 1] = 0; // taken to be the closing quote, whatever it is
     }
+    // "" names no file: asking to create ".txt" would invent a name the user never gave.
+    if (*name == 0)
+        return request;
 
     if (FileExists(name, files)) {
         request.kind = StartupKind::Open;

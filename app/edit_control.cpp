@@ -193,12 +193,9 @@ void ToggleStatusBar() {
 }
 
 void UpdateWindowTitle(bool force) {
-    int marker = 0;
-    if (!force) {
-        marker = g_state.editWindow && SendMessageW(g_state.editWindow, EM_GETMODIFY, 0, 0) != 0 ? 1 : 0;
-        if (marker == g_state.titleModified)
-            return;
-    }
+    int marker = g_state.editWindow && SendMessageW(g_state.editWindow, EM_GETMODIFY, 0, 0) != 0 ? 1 : 0;
+    if (!force && marker == g_state.titleModified)
+        return;
     g_state.titleModified = marker;
 
     wchar_t program[kCaptionCapacity];
@@ -211,6 +208,11 @@ void UpdateWindowTitle(bool force) {
     wchar_t caption[kCaptionCapacity];
     FormatBounded(caption, kCaptionCapacity, L"%s%s - %s", marker ? L"*" : L"", name, program);
     SetWindowTextW(g_state.mainWindow, caption);
+}
+
+void RefreshEditState() {
+    UpdateWindowTitle(false);
+    ShowCaretPositionInStatusBar();
 }
 
 void SetWaitCursor(bool on) {

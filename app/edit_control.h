@@ -26,9 +26,14 @@ void UpdateFindMenuItems();
 void ToggleWordWrap();
 void ToggleStatusBar();
 
-// Sets the caption "[*]name - Inkwarden". With force false it changes the caption only when the edit
-// control's modified state differs from titleModified; force true shows the document as not modified.
+// Sets the caption "[*]name - Inkwarden", the marker following the edit control's modified flag. With force
+// false it changes the caption only when that flag differs from titleModified; force true always rewrites
+// it (the name may have changed).
 void UpdateWindowTitle(bool force);
+
+// After anything that may have changed the text or moved the selection (a command, a dialog, a notification
+// of the edit control): the caption's marker and the caret position shown follow the edit control.
+void RefreshEditState();
 
 // on = true begins a wait, on = false ends one; nested waits restore the cursor only at the outermost end.
 void SetWaitCursor(bool on);

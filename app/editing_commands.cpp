@@ -4,8 +4,6 @@
 #include <objbase.h>
 #include <shellapi.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <cwchar>
 
 #include "app/display_scale_win32.h"
@@ -71,24 +69,14 @@ void InsertTimeDate() {
     ReplaceSelection(text);
 }
 
-void FormatGuidBytes(const unsigned char bytes[16], wchar_t* buffer, int capacity) {
-    GUID guid;
-    guid.Data1 = static_cast<unsigned long>(bytes[0]) | static_cast<unsigned long>(bytes[1]) << 8 |
-                 static_cast<unsigned long>(bytes[2]) << 16 | static_cast<unsigned long>(bytes[3]) << 24;
-    guid.Data2 = static_cast<unsigned short>(bytes[4] | bytes[5] << 8);
-    guid.Data3 = static_cast<unsigned short>(bytes[6] | bytes[7] << 8);
-    std::memcpy(guid.Data4, bytes + 8, 8);
-    if (StringFromGUID2(guid, buffer, capacity) == 0 && capacity > 0)
-        buffer[0] = L'\0';
-}
-
 void GenerateGuidCommand() {
-    srand(GetTickCount());
-    unsigned char bytes[16];
-    for (unsigned char& byte : bytes)
-        byte = static_cast<unsigned char>(rand() & 0xFF);
+    // CoCreateGuid gives a random (version 4) GUID; no two uses give the same text.
+    GUID guid;
+    if (FAILED(CoCreateGuid(&guid)))
+        return;
     wchar_t text[kPathCapacity];
-    FormatGuidBytes(bytes, text, kPathCapacity);
+    if (StringFromGUID2(guid, text, kPathCapacity) == 0)
+        return;
     ReplaceSelection(text);
 }
 

@@ -29,10 +29,6 @@ void NewWindowCommand();
 void OpenReadmeCommand();
 void AboutCommand();
 
-// The GUID text for 16 bytes: bytes 0-3, 4-5 and 6-7 read as little-endian numbers, the rest as they are.
-// buffer must hold 39 units.
-void FormatGuidBytes(const unsigned char bytes[16], wchar_t* buffer, int capacity);
-
 // Where the caret goes for Go To: 1-based line `line` of a text with `lineCount` lines and `textLength`
 // units, given the first position of line n (EM_LINEINDEX).
 using LineIndexFunction = LRESULT (*)(void* context, uint32_t line);

@@ -62,7 +62,11 @@ constexpr CommandEntry kCommands[] = {
     {IDM_MULTIPLEREPLACE, MultipleReplaceCommand},
 };
 
+// Set once the settings were saved for the end of the session, after which the process is ended at any moment.
+bool settingsSavedForSessionEnd;
+
 void OnCreate(HWND window) {
+    settingsSavedForSessionEnd = false;
     g_state.mainWindow = window;
     g_state.mainMenu = GetMenu(window);
     AdoptMainWindowDpi(window);
@@ -72,6 +76,14 @@ void OnCreate(HWND window) {
         EnableMenuItem(g_state.mainMenu, IDM_GOTO, MF_BYCOMMAND | MF_GRAYED);
     UpdateStatusBar();
     NewCommand();
+}
+
+void OnEndSession(bool ending) {
+    // WM_DESTROY may never come: Windows ends the process once every window has answered.
+    if (!ending || settingsSavedForSessionEnd)
+        return;
+    SaveSettings();
+    settingsSavedForSessionEnd = true;
 }
 
 void OnDestroy() {
@@ -93,7 +105,8 @@ void OnDestroy() {
     }
     if (g_state.editWindow && g_state.oldEditProc)
         SetWindowLongPtrW(g_state.editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_state.oldEditProc));
-    SaveSettings();
+    if (!settingsSavedForSessionEnd)
+        SaveSettings();
     PostQuitMessage(0);
 }
 
@@ -103,12 +116,11 @@ void OnClose(HWND window) {
 }
 
 void OnCommand(WPARAM wParam) {
-    UINT notification = HIWORD(wParam);
-    if (notification == EN_HSCROLL || notification == EN_VSCROLL || notification == EN_CHANGE)
-        ShowCaretPositionInStatusBar();
-    if (notification == EN_CHANGE)
+    if (HIWORD(wParam) == EN_CHANGE)
         UpdateFindMenuItems();
     DispatchCommand(LOWORD(wParam));
+    // Menu commands, accelerators, their dialogs and the edit control's own notifications alike.
+    RefreshEditState();
 }
 
 void SetItemGrayed(HMENU popup, UINT id, bool grayed) {
@@ -148,6 +160,7 @@ void UpdatePopupMenuStates(HMENU popup) {
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != 0 && message == GetFindReplaceMessage()) {
         HandleFindReplaceMessage(reinterpret_cast<FindReplaceRequest*>(lParam));
+        RefreshEditState();
         return 0;
     }
     switch (message) {
@@ -160,6 +173,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_CLOSE: OnClose(window); return 0;
     case WM_QUERYENDSESSION: return CloseDocument() ? TRUE : FALSE;
+    case WM_ENDSESSION: OnEndSession(wParam != FALSE); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_COMMAND: OnCommand(wParam); return 0;
     case WM_INITMENUPOPUP: UpdatePopupMenuStates(reinterpret_cast<HMENU>(wParam)); return 0;

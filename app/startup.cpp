@@ -10,6 +10,7 @@
 #include "document/file_commands.h"
 #include "print/print_commands.h"
 #include "resources/resource.h"
+#include "settings/settings_values.h"
 
 namespace {
 constexpr wchar_t kClassName[] = L"Penwick";
@@ -88,8 +89,7 @@ void RestoreWindowPlacement(WINDOWPLACEMENT placement, int showCommand) {
         placement.length = sizeof placement;
         GetWindowPlacement(g_state.mainWindow, &placement);
     }
-    if (showCommand != SW_SHOWDEFAULT)
-        placement.showCmd = static_cast<UINT>(showCommand);
+    placement.showCmd = StartupShowCommand(placement.showCmd, placement.flags, static_cast<uint32_t>(showCommand));
     placement.length = sizeof placement;
     SetWindowPlacement(g_state.mainWindow, &placement);
     UpdateWindow(g_state.mainWindow);

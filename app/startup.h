@@ -14,7 +14,8 @@ bool RegisterMainWindowClass();
 // Creates the main window; the window procedure sets mainWindow. Returns false when it is still null.
 bool CreateMainWindow();
 
-// Applies the stored placement (or the window's own when none is stored) with the show command.
+// Applies the stored placement (or the window's own when none is stored) in the show state that
+// StartupShowCommand chooses for the show command.
 void RestoreWindowPlacement(WINDOWPLACEMENT placement, int showCommand);
 
 // Acts on the command line: opens, or offers to create, the named file. Returns true when the program

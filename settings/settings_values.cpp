@@ -194,6 +194,27 @@ PlacementRecord PlacementFromSettings(const SettingsRecord& r) {
     return p;
 }
 
+namespace {
+// SW_HIDE, SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_MINIMIZE, SW_SHOWMINNOACTIVE, SW_FORCEMINIMIZE
+constexpr uint32_t kHide = 0, kShowNormal = 1, kShowMinimized = 2, kMinimize = 6, kShowMinNoActive = 7,
+                   kForceMinimize = 11;
+
+bool HidesOrMinimizes(uint32_t show) {
+    return show == kHide || show == kShowMinimized || show == kMinimize || show == kShowMinNoActive ||
+           show == kForceMinimize;
+}
+} // namespace
+
+uint32_t StartupShowCommand(uint32_t storedShowCmd, uint32_t storedFlags, uint32_t requested) {
+    if (HidesOrMinimizes(requested) || requested == kShowMaximized)
+        return requested;
+    if (storedShowCmd == kShowMaximized)
+        return kShowMaximized;
+    if (HidesOrMinimizes(storedShowCmd))
+        return storedFlags & kRestoreToMaximized ? kShowMaximized : kShowNormal;
+    return requested == kShowDefault ? storedShowCmd : requested;
+}
+
 void StorePlacement(const PlacementRecord& p, SettingsRecord* r) {
     r->windowX = p.left;
     r->windowY = p.top;

@@ -102,3 +102,10 @@ void WriteSettings(RegistryValueSink& sink, const SettingsRecord& record, int32_
 
 PlacementRecord PlacementFromSettings(const SettingsRecord& record);
 void StorePlacement(const PlacementRecord& placement, SettingsRecord* record);
+
+// The show state that start-up applies with the stored placement, for the show command the program was
+// started with: a request to minimize, maximize or hide the window holds; any other (SW_SHOWNORMAL from the
+// shell or New Window, SW_SHOWDEFAULT, SW_RESTORE...) shows the window as it was stored, maximized or normal.
+// A stored state that would not show the window (hidden, minimized) shows it normal, or maximized when it
+// was to be restored so.
+uint32_t StartupShowCommand(uint32_t storedShowCmd, uint32_t storedFlags, uint32_t requested);

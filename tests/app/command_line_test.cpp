@@ -64,6 +64,10 @@ const CommandLineCase kCases[] = {
     {u"\tnotes.txt", {u"notes.txt"}, StartupKind::AskToCreate, false, u"C:\\work\\\tnotes.txt", u"\tnotes.txt"},
     {u"  C:\\docs\\a.txt", {u"C:\\docs\\a.txt"}, StartupKind::Open, false, u"C:\\docs\\a.txt", u""},
     {u"folder", {u"folder"}, StartupKind::Open, false, u"C:\\work\\folder", u""},
+    // An empty name, quoted or with its quote alone, names no file (it used to ask to create ".txt").
+    {u"\"\"", {}, StartupKind::NoFile, false, u"", u""},
+    {u"\"", {}, StartupKind::NoFile, false, u"", u""},
+    {u"/p \"\"", {}, StartupKind::NoFile, true, u"", u""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Part, CommandLineTable, testing::ValuesIn(kCases));

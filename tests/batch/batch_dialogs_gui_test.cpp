@@ -502,4 +502,39 @@ TEST_F(BatchDialogTest, TemplatesInEnglishAndJapanese) {
     }
 }
 
+// Regression: the Add boxes did not scroll sideways, so an item longer than the box could not be typed in full.
+TEST_F(BatchDialogTest, AddBoxesTakeItemsLongerThanTheBoxTyped) {
+    const std::wstring item(200, L'w'); // far wider than either box
+    const struct {
+        int id;
+        DLGPROC procedure;
+        std::vector<int> edits;
+    } dialogs[] = {
+        {IDD_ADD_ITEM, AddItemDialogProc, {IDC_BATCH_ADD_TEXT}},
+        {IDD_ADD_PAIR, AddPairDialogProc, {IDC_BATCH_ADD_TEXT, IDC_BATCH_ADD_REPLACE}},
+    };
+    for (WORD language : {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT)}) {
+        for (const auto& d : dialogs) {
+            SCOPED_TRACE(testing::Message() << "dialog " << d.id << " language 0x" << std::hex << language);
+            HRSRC found = FindResourceExW(g_state.instance, RT_DIALOG, MAKEINTRESOURCEW(d.id), language);
+            ASSERT_NE(found, nullptr);
+            auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(g_state.instance, found)));
+            CyclicReplaceData cyclic{};
+            MultipleReplaceData multiple{};
+            const LPARAM record =
+                d.id == IDD_ADD_PAIR ? reinterpret_cast<LPARAM>(&multiple) : reinterpret_cast<LPARAM>(&cyclic);
+            HWND dialog =
+                CreateDialogIndirectParamW(g_state.instance, dialogTemplate, g_state.mainWindow, d.procedure, record);
+            ASSERT_NE(dialog, nullptr);
+            for (int id : d.edits) {
+                HWND edit = GetDlgItem(dialog, id);
+                for (wchar_t ch : item)
+                    SendMessageW(edit, WM_CHAR, ch, 1);
+                EXPECT_EQ(ItemText(dialog, id), item) << "box " << id;
+            }
+            DestroyWindow(dialog);
+        }
+    }
+}
+
 } // namespace

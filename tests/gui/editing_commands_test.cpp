@@ -5,6 +5,7 @@
 
 #include <cwctype>
 #include <string>
+#include <vector>
 
 #include "app/edit_control.h"
 #include "app/editing_commands.h"
@@ -127,25 +128,6 @@ bool LooksLikeGuid(const std::wstring& text) {
     return true;
 }
 
-TEST(GuidText, BytesReadAsLittleEndianFields) {
-    const struct {
-        unsigned char bytes[16];
-        const wchar_t* text;
-    } cases[] = {
-        // bytes 0-3 Data1 (little endian), 4-5 Data2, 6-7 Data3, 8-15 as they are
-        {{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10},
-         L"{04030201-0605-0807-090A-0B0C0D0E0F10}"},
-        {{0}, L"{00000000-0000-0000-0000-000000000000}"},
-        {{0xFF, 0xFF, 0xFF, 0xFF, 0xAB, 0xCD, 0xEF, 0x01, 0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10},
-         L"{FFFFFFFF-CDAB-01EF-FEDC-BA9876543210}"},
-    };
-    for (const auto& c : cases) {
-        wchar_t text[260];
-        FormatGuidBytes(c.bytes, text, 260);
-        EXPECT_STREQ(text, c.text);
-    }
-}
-
 TEST_F(EditingCommandsTest, GenerateGuidReplacesSelectionAndUndoRemovesIt) {
     SetEditText(L"aXYZb");
     SendMessageW(g_state.editWindow, EM_SETSEL, 1, 4);
@@ -163,6 +145,27 @@ TEST_F(EditingCommandsTest, GenerateGuidReplacesSelectionAndUndoRemovesIt) {
 
     SendCommand(IDM_UNDO);
     EXPECT_EQ(EditText(), L"aXYZb");
+}
+
+// Regression: the GUID was 128 bits of rand() seeded with the tick count, so two within one tick were equal.
+TEST_F(EditingCommandsTest, GenerateGuidGivesADistinctVersion4GuidEachTime) {
+    SetEditText(L"");
+    std::vector<std::wstring> guids;
+    for (int i = 0; i < 8; ++i) {
+        SendCommand(IDM_GENERATEGUID);
+        std::wstring text = EditText();
+        ASSERT_EQ(text.size(), 38u * (i + 1));
+        guids.push_back(text.substr(38u * i));
+    }
+    for (size_t i = 0; i < guids.size(); ++i) {
+        SCOPED_TRACE(testing::PrintToString(guids[i]));
+        EXPECT_TRUE(LooksLikeGuid(guids[i]));
+        // {xxxxxxxx-xxxx-4xxx-Vxxx-xxxxxxxxxxxx}: version 4 (random), variant 10xx in V
+        EXPECT_EQ(guids[i][15], L'4');
+        EXPECT_NE(std::wstring(L"89AB").find(guids[i][20]), std::wstring::npos);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(guids[i], guids[j]);
+    }
 }
 
 std::wstring TimeDateNow() {

@@ -49,6 +49,17 @@ TEST_F(EditorProcessTest, MissingFileAsksToCreateAndNoKeepsUntitled) {
     RemoveTree(folder);
 }
 
+// Regression: an empty name in quotes asked whether to create ".txt".
+TEST_F(EditorProcessTest, AnEmptyQuotedNameOpensNoFile) {
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start(L"\"\""));
+    HWND window = editor.WaitForMainWindow();
+    ASSERT_NE(window, nullptr) << "waited for the Penwick window";
+    EXPECT_EQ(editor.WaitForDialog(L"", 2000), nullptr) << "no question for an empty name";
+    EXPECT_TRUE(editor.WaitForCaption(window, L"Untitled - Inkwarden")) << RemoteWindowText(window);
+    CloseAndExpectZero(editor, window);
+}
+
 TEST_F(EditorProcessTest, PathTooLongShowsSystemErrorAndOpensNothing) {
     std::wstring name = L"C:\\" + std::wstring(300, L'n') + L".txt";
     wchar_t* expected = nullptr;

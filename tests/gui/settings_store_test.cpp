@@ -91,6 +91,27 @@ TEST_F(SettingsStoreTest, AFirstRunWritesAll27Values) {
               static_cast<DWORD>(placement.rcNormalPosition.right - placement.rcNormalPosition.left));
 }
 
+// Regression: at logoff the process ends after WM_ENDSESSION, so WM_DESTROY never ran and the settings were lost.
+TEST_F(SettingsStoreTest, TheEndOfTheSessionSavesTheSettingsOnce) {
+    wcscpy(g_state.findText, L"kept at logoff");
+    SendMessageW(g_state.mainWindow, WM_ENDSESSION, FALSE, 0); // the session goes on: nothing yet
+    HKEY key = OpenKey();
+    DWORD count = 99;
+    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr,
+                     nullptr);
+    RegCloseKey(key);
+    EXPECT_EQ(count, 0u) << "saved although the session did not end";
+
+    ASSERT_EQ(SendMessageW(g_state.mainWindow, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    SendMessageW(g_state.mainWindow, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(StoredString(L"searchString"), L"kept at logoff");
+
+    // Should the window still be destroyed afterwards, what was saved for the session's end stays.
+    wcscpy(g_state.findText, L"after the end");
+    DestroyWindow(g_state.mainWindow);
+    EXPECT_EQ(StoredString(L"searchString"), L"kept at logoff");
+}
+
 TEST_F(SettingsStoreTest, RejectedValuesFallBackWhileTheRestLoad) {
     PutDword(L"lfItalic", 256);
     PutString(L"lfFaceName", std::wstring(33, L'f'), false);

@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "app/edit_control.h"
 #include "app/editor_state.h"
 #include "app/main_window.h"
+#include "app/startup.h"
 #include "resources/resource.h"
 
 namespace {
@@ -53,10 +55,16 @@ TEST_F(ShellWindowTest, ArrowKeysNeverChangeCaption) {
     EXPECT_EQ(WindowText(g_state.mainWindow), L"*Untitled - Inkwarden");
 }
 
-TEST_F(ShellWindowTest, ForcedTitleDropsMarkerAndUsesFileTitle) {
+// A forced title rewrites the name; its marker still follows the modified flag (it used to drop it, so a
+// modified document could show as saved).
+TEST_F(ShellWindowTest, ForcedTitleRewritesTheNameAndKeepsFollowingTheModifiedFlag) {
     TypeKey('A', L'a');
     ASSERT_EQ(WindowText(g_state.mainWindow), L"*Untitled - Inkwarden");
     wcscpy(g_state.fileTitle, L"notes.txt");
+    UpdateWindowTitle(true);
+    EXPECT_EQ(WindowText(g_state.mainWindow), L"*notes.txt - Inkwarden");
+    EXPECT_EQ(g_state.titleModified, 1);
+    SendMessageW(g_state.editWindow, EM_SETMODIFY, FALSE, 0);
     UpdateWindowTitle(true);
     EXPECT_EQ(WindowText(g_state.mainWindow), L"notes.txt - Inkwarden");
     EXPECT_EQ(g_state.titleModified, 0);
@@ -301,6 +309,126 @@ TEST_F(ShellWindowTest, ExitClosesWindowAndPostsQuit) {
     }
     EXPECT_FALSE(IsWindow(window));
     EXPECT_TRUE(quit) << "waited for WM_QUIT after Exit";
+}
+
+// The status bar and the caption follow the document whatever changed it: a menu command, a dialog, an
+// accelerator, the modeless Find and Replace dialogs or a batch run, not only keys typed into the edit control.
+class ShellRefreshTest : public MainWindowTest {
+protected:
+    // A document whose caption shows it unmodified, with the caret at its start.
+    void Start(const std::wstring& text, DWORD selectionEnd = 0) {
+        SetEditText(text);
+        SendMessageW(g_state.editWindow, EM_SETSEL, 0, selectionEnd);
+        SendMessageW(g_state.editWindow, EM_SETMODIFY, FALSE, 0);
+        UpdateWindowTitle(true);
+        ShowCaretPositionInStatusBar();
+        ASSERT_EQ(WindowText(g_state.mainWindow), L"Untitled - Inkwarden");
+    }
+    // A button of the open Find or Replace dialog, pressed as the mouse does.
+    static void ClickInFindDialog(int id) {
+        SendMessageW(GetDlgItem(g_state.findDialog, id), BM_CLICK, 0, 0);
+        PumpMessages();
+    }
+    // The Find or Replace dialog opened by the command with its fields filled in.
+    static void OpenFindDialog(UINT command, const wchar_t* find, const wchar_t* replace = nullptr) {
+        SendCommand(command);
+        ASSERT_NE(g_state.findDialog, nullptr);
+        SetItemText(g_state.findDialog, IDC_FIND_WHAT, find);
+        if (replace)
+            SetItemText(g_state.findDialog, IDC_REPLACE_WITH, replace);
+    }
+    static void CloseFindDialog() {
+        ClickInFindDialog(IDCANCEL);
+        ASSERT_EQ(g_state.findDialog, nullptr);
+    }
+};
+
+TEST_F(ShellRefreshTest, StatusBarFollowsTheCaretAfterCommandsThatMoveIt) {
+    Start(L"one\r\ntwo\r\nthree two");
+    ASSERT_EQ(StatusPartText(0), L"Line 1, column 1");
+
+    OpenFindDialog(IDM_FIND, L"two");
+    ClickInFindDialog(IDOK);
+    EXPECT_EQ(StatusPartText(0), L"Line 2, column 1") << "Find Next in the Find dialog";
+    CloseFindDialog();
+
+    // F3 as the accelerator table sends it (high word 1).
+    SendMessageW(g_state.mainWindow, WM_COMMAND, MAKEWPARAM(IDM_FINDNEXT, 1), 0);
+    PumpMessages();
+    EXPECT_EQ(StatusPartText(0), L"Line 3, column 7") << "F3";
+
+    SendCommand(IDM_SELECTALL);
+    EXPECT_EQ(StatusPartText(0), L"Line 1, column 1") << "Select All";
+
+    DialogAnswerer goTo({{L"Goto line", [](HWND dialog) {
+                              SetItemText(dialog, IDC_GOTO_LINE, L"3");
+                              PressButton(dialog, IDOK);
+                          }}});
+    SendCommand(IDM_GOTO);
+    ASSERT_EQ(goTo.Finish(), L"");
+    EXPECT_EQ(StatusPartText(0), L"Line 3, column 1") << "Go To";
+}
+
+TEST_F(ShellRefreshTest, CaptionMarksEditsMadeFromMenusAndDialogs) {
+    const std::wstring text = L"alpha beta alpha";
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } cases[] = {
+        {"Generate GUID", [] { SendCommand(IDM_GENERATEGUID); }},
+        {"Time/Date", [] { SendCommand(IDM_TIMEDATE); }},
+        {"Paste",
+         [] {
+             SendMessageW(g_state.editWindow, WM_COPY, 0, 0); // the selected "alpha" onto the clipboard
+             SendCommand(IDM_PASTE);
+         }},
+        {"Cut", [] { SendCommand(IDM_CUT); }},
+        {"Delete", [] { SendCommand(IDM_DELETE); }},
+        {"Undo",
+         [] {
+             // An edit to undo, made while the caption is made to show the document unmodified again.
+             SendMessageW(g_state.editWindow, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"x"));
+             SendMessageW(g_state.editWindow, EM_SETMODIFY, FALSE, 0);
+             UpdateWindowTitle(true);
+             ASSERT_EQ(WindowText(g_state.mainWindow), L"Untitled - Inkwarden");
+             SendCommand(IDM_UNDO);
+             ASSERT_EQ(EditText(), L"alpha beta alpha");
+         }},
+        {"Replace",
+         [] {
+             OpenFindDialog(IDM_REPLACE, L"alpha", L"gamma");
+             ClickInFindDialog(IDC_FIND_REPLACE); // the selection is an occurrence: replaced
+             CloseFindDialog();
+         }},
+        {"Replace All",
+         [] {
+             OpenFindDialog(IDM_REPLACE, L"alpha", L"gamma");
+             ClickInFindDialog(IDC_FIND_REPLACE_ALL);
+             CloseFindDialog();
+         }},
+        {"Cyclic Replace",
+         [] {
+             g_state.cyclicItems = new CyclicItemList{u"alpha", u"beta"};
+             DialogAnswerer answerer({{L"Cyclic Replace", [](HWND dialog) { PressButton(dialog, IDOK); }}});
+             SendCommand(IDM_CYCLICREPLACE);
+             ASSERT_EQ(answerer.Finish(), L"");
+         }},
+        {"Replace multiple at once",
+         [] {
+             g_state.replacePairs = new ReplacePairList{{u"beta", u"delta"}};
+             DialogAnswerer answerer({{L"Replace multiple at once", [](HWND dialog) { PressButton(dialog, IDOK); }}});
+             SendCommand(IDM_MULTIPLEREPLACE);
+             ASSERT_EQ(answerer.Finish(), L"");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeBatchLists();
+        Start(text, 5); // "alpha" selected
+        c.edit();
+        EXPECT_TRUE(SendMessageW(g_state.editWindow, EM_GETMODIFY, 0, 0));
+        EXPECT_EQ(WindowText(g_state.mainWindow), L"*Untitled - Inkwarden");
+    }
 }
 
 class WrappedStartTest : public MainWindowTest {

@@ -160,6 +160,45 @@ TEST_F(MessageLoopTest, DefaultShowKeepsStoredMaximizedState) {
     ShowWindow(g_state.mainWindow, SW_HIDE);
 }
 
+// Regression: a window left maximized came back unmaximized when the program was started with SW_SHOWNORMAL, as
+// New Window and the shell start it. Only minimize, maximize and hide requests override the stored state.
+TEST_F(MessageLoopTest, OnlyMinimizeMaximizeAndHideRequestsOverrideTheStoredState) {
+    enum Shown { Normal, Maximized, Minimized, Hidden };
+    const struct {
+        UINT stored;
+        int requested;
+        Shown shown;
+    } cases[] = {
+        {SW_SHOWMAXIMIZED, SW_SHOWNORMAL, Maximized},  {SW_SHOWMAXIMIZED, SW_SHOW, Maximized},
+        {SW_SHOWMAXIMIZED, SW_RESTORE, Maximized},     {SW_SHOWMAXIMIZED, SW_SHOWNOACTIVATE, Maximized},
+        {SW_SHOWMAXIMIZED, SW_SHOWDEFAULT, Maximized}, {SW_SHOWMAXIMIZED, SW_SHOWMINIMIZED, Minimized},
+        {SW_SHOWMAXIMIZED, SW_HIDE, Hidden},           {SW_SHOWDEFAULT, SW_SHOWMAXIMIZED, Maximized},
+        {SW_SHOWDEFAULT, SW_SHOWNORMAL, Normal},       {SW_SHOWDEFAULT, SW_SHOWMINNOACTIVE, Minimized},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored " << c.stored << ", requested " << c.requested);
+        ShowWindow(g_state.mainWindow, SW_SHOWNORMAL); // out of the previous case's state
+        ShowWindow(g_state.mainWindow, SW_HIDE);
+        WINDOWPLACEMENT stored{};
+        stored.length = sizeof stored;
+        stored.showCmd = c.stored;
+        stored.flags = c.stored == SW_SHOWMAXIMIZED ? WPF_RESTORETOMAXIMIZED : 0;
+        stored.rcNormalPosition = {30, 40, 530, 440};
+        RestoreWindowPlacement(stored, c.requested);
+        EXPECT_EQ(IsWindowVisible(g_state.mainWindow) != FALSE, c.shown != Hidden);
+        if (c.shown != Hidden) { // a hidden window may keep a maximized state for when it is shown
+            EXPECT_EQ(IsZoomed(g_state.mainWindow) != FALSE, c.shown == Maximized);
+            EXPECT_EQ(IsIconic(g_state.mainWindow) != FALSE, c.shown == Minimized);
+        }
+        WINDOWPLACEMENT now{};
+        now.length = sizeof now;
+        GetWindowPlacement(g_state.mainWindow, &now);
+        EXPECT_EQ(now.rcNormalPosition.left, 30);
+        EXPECT_EQ(now.rcNormalPosition.bottom, 440);
+    }
+    ShowWindow(g_state.mainWindow, SW_HIDE);
+}
+
 TEST_F(MessageLoopTest, FreeBatchListsDestroysBoth) {
     g_state.cyclicItems = new CyclicItemList{u"a", u"b"};
     g_state.replacePairs = new ReplacePairList{{u"x", u"y"}};

@@ -382,6 +382,15 @@ TEST_P(MenuInLanguage, PopupsAndItemCounts) {
     }
 }
 
+// The window class "Penwick" is the program's own business: no menu text shows it to the user.
+TEST_P(MenuInLanguage, NoTextShowsTheWindowClass) {
+    for (const Popup& popup : ReadMenu(GetParam().language)) {
+        EXPECT_EQ(popup.text.find(L"Penwick"), std::wstring::npos) << testing::PrintToString(popup.text);
+        for (const MenuItem& item : popup.items)
+            EXPECT_EQ(item.text.find(L"Penwick"), std::wstring::npos) << testing::PrintToString(item.text);
+    }
+}
+
 // Every "\t" key label in the menu names an accelerator of the same language for the same command.
 TEST_P(MenuInLanguage, KeyLabelsMatchTheAccelerators) {
     std::vector<Popup> menu = ReadMenu(GetParam().language);
@@ -440,6 +449,7 @@ TEST(Menu, SampleTexts) {
         {kJapanese, 1, 14, L"\u884C\u3078\u79FB\u52D5...\tCtrl+G"},            // 行へ移動...
         {kJapanese, 3, 0, L"\u30B9\u30C6\u30FC\u30BF\u30B9 \u30D0\u30FC(&B)"}, // ステータス バー(&B)
         {kJapanese, 4, 2, L"Inkwarden \u306B\u3064\u3044\u3066(&A)..."},       // について
+        {kJapanese, 0, 9, L"Inkwarden\u306E\u7D42\u4E86(&X)"},                 // の終了: the program's name
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "language 0x" << std::hex << c.language << std::dec << " popup " << c.popup

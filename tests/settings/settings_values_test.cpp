@@ -330,6 +330,38 @@ TEST(SettingsValues, AWindowMaximizedAtSaveTimeKeepsTheMaximizedBit) {
     EXPECT_EQ(stored.windowHeight, 200u) << "minimized from a normal window";
 }
 
+TEST(SettingsValues, OnlyMinimizeMaximizeAndHideRequestsOverrideTheStoredShowState) {
+    // SW_ values: 0 hide, 1 show normal, 2 show minimized, 3 show maximized, 4 show no-activate, 5 show,
+    // 6 minimize, 7 show min no-activate, 8 show NA, 9 restore, 10 show default, 11 force minimize.
+    const struct {
+        uint32_t stored, flags, requested, shown;
+    } cases[] = {
+        {kShowMaximized, kRestoreToMaximized, 1, kShowMaximized}, // New Window and the shell
+        {kShowMaximized, kRestoreToMaximized, 4, kShowMaximized},
+        {kShowMaximized, kRestoreToMaximized, 5, kShowMaximized},
+        {kShowMaximized, kRestoreToMaximized, 8, kShowMaximized},
+        {kShowMaximized, kRestoreToMaximized, 9, kShowMaximized},
+        {kShowMaximized, kRestoreToMaximized, kShowDefault, kShowMaximized},
+        {kShowMaximized, kRestoreToMaximized, 0, 0},
+        {kShowMaximized, kRestoreToMaximized, 2, 2},
+        {kShowMaximized, kRestoreToMaximized, 6, 6},
+        {kShowMaximized, kRestoreToMaximized, 7, 7},
+        {kShowMaximized, kRestoreToMaximized, 11, 11},
+        {kShowDefault, 0, kShowMaximized, kShowMaximized},
+        {kShowDefault, 0, 1, 1},
+        {kShowDefault, 0, 4, 4},
+        {kShowDefault, 0, kShowDefault, kShowDefault},
+        // The window's own placement when nothing is stored, as the system reports it.
+        {1, 0, kShowDefault, 1},
+        {0, 0, kShowDefault, 1}, // a hidden window is shown normal
+        {2, 0, 1, 1},            // a minimized one too
+        {2, kRestoreToMaximized, kShowDefault, kShowMaximized},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StartupShowCommand(c.stored, c.flags, c.requested), c.shown)
+            << "stored " << c.stored << " flags " << c.flags << " requested " << c.requested;
+}
+
 TEST(SettingsValues, ReadRegistryValueCopiesOnlyTheReturnedBytes) {
     FakeRegistry registry;
     registry.PutString(u"v", u"xy", false); // 4 bytes: 'x' 00 'y' 00
