@@ -7,7 +7,15 @@
 
 namespace {
 constexpr int kMessageCapacity = 255;
+
+UINT OwnSentenceFor(DWORD code) {
+    switch (code) {
+    case ERROR_FILE_TOO_LARGE: return IDS_FILE_TOO_LARGE;
+    case ERROR_FILENAME_EXCED_RANGE: return IDS_PATH_TOO_LONG;
+    default: return 0;
+    }
 }
+} // namespace
 
 void ShowLastError() {
     DWORD code = GetLastError();
@@ -15,6 +23,12 @@ void ShowLastError() {
         return;
     wchar_t caption[kMessageCapacity];
     LoadResourceString(IDS_ERROR_CAPTION, caption, kMessageCapacity);
+    if (UINT own = OwnSentenceFor(code)) {
+        wchar_t text[kMessageCapacity];
+        LoadResourceString(own, text, kMessageCapacity);
+        MessageBoxW(g_state.mainWindow, text, caption, MB_ICONERROR);
+        return;
+    }
 
     wchar_t* systemText = nullptr;
     DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code, 0,

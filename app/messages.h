@@ -4,7 +4,8 @@
 #include <windows.h>
 
 // Shows the system's text for the calling thread's last error under the caption "ERROR"; shows nothing
-// when the code is 0.
+// when the code is 0. The codes of the program's own limits (a file too large to open, a path too long to
+// keep) get the program's own sentence instead, since the system has no text, or no fitting one, for them.
 void ShowLastError();
 
 // The document as the messages name it: its full path, or "Untitled" loaded into untitled (capacity units).

@@ -31,7 +31,7 @@ void SetStatusPart(int part, const wchar_t* text) {
 bool RefuseLongPath(const wchar_t* path) {
     if (path && wcsnlen(path, MAX_PATH) < MAX_PATH)
         return false;
-    // Cutting the path would name another file: refuse it with the system's own words.
+    // Cutting the path would name another file: refuse it (ShowLastError says so in the program's words).
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     ShowLastError();
     return true;
@@ -104,11 +104,29 @@ void LoadFile(const wchar_t* path) {
     ShowEncodingInStatusBar();
 }
 
-bool SaveToFile() {
-    WaitCursorScope wait;
+bool AcceptEncodingLoss(HWND owner, int encoding) {
     HWND edit = g_state.editWindow;
+    int length = GetWindowTextLengthW(edit);
+    if (length <= 0)
+        return true;
+    bool holds;
+    {
+        LocalLockGuard lock(reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0)));
+        if (!lock)
+            return true; // the save itself reports the failure
+        holds = EncodingHoldsText(static_cast<const wchar_t*>(lock.get()), static_cast<uint32_t>(length), encoding);
+    }
+    return holds ||
+           ShowFormattedMessage(owner, IDS_ANSI_LOSES_CHARACTERS, nullptr, MB_ICONWARNING | MB_OKCANCEL) == IDOK;
+}
+
+bool SaveToFile(EncodingLoss loss) {
     if (RefuseLongPath(g_state.filePath))
         return false;
+    if (loss == EncodingLoss::Ask && !AcceptEncodingLoss(g_state.mainWindow, g_state.fileEncoding))
+        return false;
+    WaitCursorScope wait;
+    HWND edit = g_state.editWindow;
     int length = GetWindowTextLengthW(edit);
     bool saved;
     DWORD error;

@@ -15,11 +15,18 @@ void ShowLineEndingInStatusBar();
 void ShowEncodingInStatusBar();
 // Reads the file at path into the edit control (creating a missing file), with the ".LOG" diary line.
 void LoadFile(const wchar_t* path);
-// Writes the edit text to filePath in fileEncoding and lineEnding; the failure is shown. Leaves the caption.
-bool SaveToFile();
+// Before a save in an encoding that cannot hold the whole text (ANSI): asks, owned by owner, whether to save
+// anyway and lose the characters. True when the text fits or the user accepts the loss.
+bool AcceptEncodingLoss(HWND owner, int encoding);
 
-// A path of MAX_PATH units or more cannot be kept whole in filePath: shows the system's message for
-// ERROR_FILENAME_EXCED_RANGE and returns true. A null path counts as too long.
+// Whether SaveToFile still has to ask AcceptEncodingLoss (the Save As dialog asks before it closes).
+enum class EncodingLoss { Ask, Accepted };
+// Writes the edit text to filePath in fileEncoding and lineEnding; the failure is shown. Leaves the caption.
+// False as well when the user declines to lose characters: nothing is written then.
+bool SaveToFile(EncodingLoss loss = EncodingLoss::Ask);
+
+// A path of MAX_PATH units or more cannot be kept whole in filePath: shows the message for
+// ERROR_FILENAME_EXCED_RANGE (the program's "path too long") and returns true. A null path counts as too long.
 bool RefuseLongPath(const wchar_t* path);
 // WM_DROPFILES: opens the first dropped file and releases the drop; a name too long to keep is refused.
 void OpenDroppedFile(HDROP drop);

@@ -59,8 +59,17 @@ UINT_PTR CALLBACK EncodingDialogHook(HWND dialog, UINT message, WPARAM, LPARAM l
         return 0;
     case WM_NOTIFY:
         if (reinterpret_cast<const NMHDR*>(lParam)->code == CDN_FILEOK) {
-            ReadList(GetDlgItem(dialog, IDC_SAVE_ENCODING_LIST), &g_state.fileEncoding);
-            ReadList(GetDlgItem(dialog, IDC_SAVE_LINE_ENDING_LIST), &g_state.lineEnding);
+            int encoding = g_state.fileEncoding;
+            int lineEnding = g_state.lineEnding;
+            ReadList(GetDlgItem(dialog, IDC_SAVE_ENCODING_LIST), &encoding);
+            ReadList(GetDlgItem(dialog, IDC_SAVE_LINE_ENDING_LIST), &lineEnding);
+            // Declining to lose characters keeps the dialog open, so that another encoding can be chosen.
+            if (!AcceptEncodingLoss(GetParent(dialog), encoding)) {
+                SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+                return 1;
+            }
+            g_state.fileEncoding = encoding;
+            g_state.lineEnding = lineEnding;
         }
         return 0;
     default: return 0;
@@ -93,8 +102,12 @@ bool SaveAsCommand() {
     if (!GetSaveFileNameW(&record))
         return false;
     SetFilePath(name);
-    if (!SaveToFile()) {
+    if (!SaveToFile(EncodingLoss::Accepted)) {
+        // Untitled now, with the encoding and line ending chosen: the caption and status bar say so.
         SetFilePath(L"");
+        UpdateWindowTitle(true);
+        ShowLineEndingInStatusBar();
+        ShowEncodingInStatusBar();
         return false;
     }
     UpdateWindowTitle(true);

@@ -112,6 +112,10 @@ bool WriteEncodedText(const TextServices& text, EncodedOutput& output, const cha
     }
 }
 
+bool EncodingHoldsText(const TextServices& text, const char16_t* units, uint32_t length, int32_t encoding) {
+    return encoding != Ansi || length == 0 || text.CodePageHolds(kCodePageAnsi, units, length);
+}
+
 bool WriteTextFile(const TextServices& text, const FileAccess& files, FileRef file, const char16_t* units,
                    uint32_t length, int32_t encoding, int32_t lineEnding) {
     EncodedOutput output(files, file);

@@ -38,6 +38,10 @@ private:
 bool WriteEncodedText(const TextServices& text, EncodedOutput& output, const char16_t* units, uint32_t count,
                       int32_t encoding);
 
+// Whether the encoding holds every character of the text: only ANSI may not, its code page lacking some.
+// False means that a save would write the code page's default character, or a look-alike, in their place.
+bool EncodingHoldsText(const TextServices& text, const char16_t* units, uint32_t length, int32_t encoding);
+
 // Writes the mark, then the text line by line with each CR LF as lineEnding; a lone CR or LF is written
 // unchanged. The file is neither truncated nor closed. False with the failing call's last-error code.
 bool WriteTextFile(const TextServices& text, const FileAccess& files, FileRef file, const char16_t* units,

@@ -29,6 +29,11 @@ struct TextServices {
     virtual uint32_t FromUtf16(uint32_t codePage, const char16_t* text, uint32_t count, uint8_t* out,
                                uint32_t capacity) const = 0;
 
+    // Whether the code page has a character of its own for each of the count units (count > 0): the
+    // conversion with WC_NO_BEST_FIT_CHARS reports no use of the default character, so neither a default
+    // character nor a look-alike stands in for any of them. kCodePageUtf8 holds every character.
+    virtual bool CodePageHolds(uint32_t codePage, const char16_t* text, uint32_t count) const = 0;
+
     // The code page that kCodePageAnsi stands for.
     virtual uint32_t AnsiCodePage() const = 0;
 

@@ -162,6 +162,15 @@ struct PortableTextServices final : TextServices {
             SetLastErrorCode(kErrorInsufficientBuffer);
         return produced;
     }
+    bool CodePageHolds(uint32_t codePage, const char16_t* text, uint32_t count) const override {
+        if (codePage != kCodePageAnsi)
+            return true;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (text[i] != kCp1252DefaultChar && Cp1252FromUnit(text[i]) == kCp1252DefaultChar)
+                return false;
+        }
+        return true;
+    }
     uint32_t AnsiCodePage() const override { return 1252; }
     void* AllocateBlock(size_t bytes) const override { return AllocateTextBlock(bytes); }
     char16_t* LockBlock(void* block) const override { return static_cast<char16_t*>(block); }

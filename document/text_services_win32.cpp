@@ -25,6 +25,14 @@ struct Win32TextServices final : TextServices {
                                 reinterpret_cast<LPSTR>(out), out ? static_cast<int>(capacity) : 0, nullptr, nullptr);
         return n > 0 ? static_cast<uint32_t>(n) : 0;
     }
+    bool CodePageHolds(uint32_t codePage, const char16_t* text, uint32_t count) const override {
+        if (codePage == kCodePageUtf8)
+            return true; // which takes no default-character argument anyway
+        BOOL usedDefault = FALSE;
+        int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, reinterpret_cast<LPCWCH>(text),
+                                    static_cast<int>(count), nullptr, 0, nullptr, &usedDefault);
+        return n > 0 && !usedDefault;
+    }
     uint32_t AnsiCodePage() const override { return GetACP(); }
     void* AllocateBlock(size_t bytes) const override { return LocalAlloc(LMEM_MOVEABLE, bytes); }
     char16_t* LockBlock(void* block) const override { return static_cast<char16_t*>(LocalLock(block)); }

@@ -83,6 +83,10 @@
 #define IDS_README_NAME 405
 #define IDS_MULTIPLE_TOO_FEW 406
 #define IDS_MULTIPLE_CONFLICT 407
+// Failures the program raises itself, and the question before an ANSI save that would lose characters.
+#define IDS_FILE_TOO_LARGE 416
+#define IDS_PATH_TOO_LONG 417
+#define IDS_ANSI_LOSES_CHARACTERS 418
 
 // ---- Go To dialog ----
 #define IDD_GOTO 519

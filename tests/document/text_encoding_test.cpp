@@ -107,6 +107,22 @@ TEST(WriteTextFile, AnsiWritesTheDefaultCharacterForWhatTheCodePageLacks) {
     }
 }
 
+// The question before a lossy save rests on this: only ANSI can lack a character, and a text of characters
+// it has (the '?' among them) holds.
+TEST(EncodingHoldsText, OnlyAnsiLacksCharacters) {
+    const std::u16string lacking = u"x\u0E01y"; // the Thai letter of the test above
+    const std::u16string held = u"plain? text";
+    for (TextEncoding encoding : {Ansi, Utf16Le, Utf16Be, Utf8, Utf8Bom}) {
+        EXPECT_EQ(
+            EncodingHoldsText(PlatformTextServices(), lacking.data(), static_cast<uint32_t>(lacking.size()), encoding),
+            encoding != Ansi)
+            << "encoding " << encoding;
+        EXPECT_TRUE(
+            EncodingHoldsText(PlatformTextServices(), held.data(), static_cast<uint32_t>(held.size()), encoding));
+    }
+    EXPECT_TRUE(EncodingHoldsText(PlatformTextServices(), u"", 0, Ansi));
+}
+
 // Every encoding with every line ending gives back, once read, the text and the encoding it was written in.
 struct RoundTripCase {
     TextEncoding encoding;

@@ -152,6 +152,29 @@ TEST(TextServices, StatisticalTestRefusesByteText) {
     }
 }
 
+// A default character and a look-alike (best fit) both lose the character; the ANSI fixtures are
+// Windows-1252, which is the code page of an English Wine and of the portable services.
+TEST(TextServices, CodePageHoldsOnlyWhatHasACharacterOfItsOwn) {
+    if (Services().AnsiCodePage() != 1252)
+        GTEST_SKIP() << "the fixtures are Windows-1252; the ANSI code page is " << Services().AnsiCodePage();
+    const struct {
+        std::u16string text;
+        bool held;
+    } cases[] = {
+        {u"plain ASCII?", true},  {u"caf\u00e9 \u20ac \u0178", true}, // é, the euro sign and Ÿ are in Windows-1252
+        {u"\u65e5\u672c", false},                                     // 日本
+        {u"a\U0001F600", false},                                      // a character outside the BMP
+        {u"\u0101", false},                                           // ā: Windows-1252 has only a look-alike "a"
+        {u"\xD800", false},                                           // a lone surrogate
+    };
+    for (const auto& c : cases) {
+        uint32_t count = static_cast<uint32_t>(c.text.size());
+        EXPECT_EQ(Services().CodePageHolds(kCodePageAnsi, c.text.data(), count), c.held)
+            << testing::PrintToString(c.text);
+        EXPECT_TRUE(Services().CodePageHolds(kCodePageUtf8, c.text.data(), count));
+    }
+}
+
 TEST(TextServices, BlocksHoldWhatWasAskedFor) {
     void* block = Services().AllocateBlock(64);
     ASSERT_NE(nullptr, block);

@@ -60,19 +60,13 @@ TEST_F(EditorProcessTest, AnEmptyQuotedNameOpensNoFile) {
     CloseAndExpectZero(editor, window);
 }
 
-TEST_F(EditorProcessTest, PathTooLongShowsSystemErrorAndOpensNothing) {
+TEST_F(EditorProcessTest, PathTooLongIsRefusedInTheProgramsWordsAndOpensNothing) {
     std::wstring name = L"C:\\" + std::wstring(300, L'n') + L".txt";
-    wchar_t* expected = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, ERROR_FILENAME_EXCED_RANGE, 0,
-                   reinterpret_cast<wchar_t*>(&expected), 0, nullptr);
-    std::wstring expectedText = expected ? expected : L"";
-    LocalFree(expected);
-
     EditorProcess editor;
     ASSERT_TRUE(editor.Start(name));
     HWND box = editor.WaitForDialog(L"ERROR");
-    ASSERT_NE(box, nullptr) << "waited for the system error box";
-    EXPECT_EQ(RemoteWindowText(GetDlgItem(box, 0xFFFF)), expectedText);
+    ASSERT_NE(box, nullptr) << "waited for the error box";
+    EXPECT_EQ(RemoteWindowText(GetDlgItem(box, 0xFFFF)), ResourceText(IDS_PATH_TOO_LONG));
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     HWND window = editor.WaitForMainWindow();
     ASSERT_NE(window, nullptr);

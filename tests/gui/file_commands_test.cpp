@@ -8,6 +8,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,35 +29,12 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
     CloseHandle(file);
 }
 
-std::string ReadBytes(const std::wstring& path) {
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "<missing>";
-    std::string data;
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
-        data.append(chunk, got);
-    CloseHandle(file);
-    return data;
-}
-
 bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool Modified() {
     return SendMessageW(g_state.editWindow, EM_GETMODIFY, 0, 0) != 0;
-}
-
-std::wstring SystemText(DWORD code) {
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code, 0,
-                   reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring result = text ? text : L"";
-    LocalFree(text);
-    return result;
 }
 
 // The fixture text "caf\u00e9", "line 2", "end" joined by the line ending, in the encoding, built by hand
@@ -88,6 +67,42 @@ HWND EncodingChild(HWND dialog) {
     for (int i = 0; i < 200 && !child; ++i, Sleep(10))
         child = FindWindowExW(dialog, nullptr, nullptr, L"Encoding");
     return child;
+}
+
+// Answers the Save As dialog: the encoding and line ending chosen in the lists, the name typed, Save pressed.
+DialogStep SaveAsStep(const std::wstring& name, int encoding, int lineEnding) {
+    return {L"Save As", [=](HWND dialog) {
+                HWND child = EncodingChild(dialog);
+                DWORD_PTR result = 0;
+                SendMessageTimeoutW(GetDlgItem(child, IDC_SAVE_ENCODING_LIST), CB_SETCURSEL, encoding, 0,
+                                    SMTO_ABORTIFHUNG, 5000, &result);
+                SendMessageTimeoutW(GetDlgItem(child, IDC_SAVE_LINE_ENDING_LIST), CB_SETCURSEL, lineEnding, 0,
+                                    SMTO_ABORTIFHUNG, 5000, &result);
+                SetItemText(dialog, GetDlgItem(dialog, cmb13) ? cmb13 : edt1, name);
+                PressButton(dialog, IDOK);
+            }};
+}
+
+// Waits until a dialog the action answered has another one in front of it (it is disabled then), so that the
+// next step cannot take the same dialog for the next one.
+void WaitUntilDisabled(HWND dialog) {
+    for (int i = 0; i < 1000 && IsWindow(dialog) && IsWindowEnabled(dialog); ++i)
+        Sleep(10);
+}
+
+DialogStep Press(const std::wstring& caption, int button) {
+    return {caption, [button](HWND box) { PressButton(box, button); }};
+}
+
+// Presses a button of a box that a dialog owns, and waits until that dialog has gone too, so that it is not
+// met again as a dialog that no step expects.
+DialogStep PressAndLetOwnerClose(const std::wstring& caption, int button) {
+    return {caption, [button](HWND box) {
+                HWND owner = GetWindow(box, GW_OWNER);
+                PressButton(box, button);
+                for (int i = 0; i < 1000 && owner && IsWindow(owner); ++i)
+                    Sleep(10);
+            }};
 }
 
 const wchar_t* const kFixtureText = L"caf\u00e9\r\nline 2\r\nend";
@@ -162,18 +177,7 @@ TEST_F(FileCommandsTest, SaveAsThroughTheDialogWritesBigEndianWithLfAndShowsBoth
     SetEditText(L"one\r\ntwo\r\n");
     SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
     std::wstring typed = Path(L"bigend"); // no extension: the dialog adds ".txt"
-    DialogAnswerer answerer(
-        {{L"Save As", [typed](HWND dialog) {
-              HWND child = EncodingChild(dialog);
-              struct {
-                  HWND encoding, lineEnding;
-              } lists = {GetDlgItem(child, IDC_SAVE_ENCODING_LIST), GetDlgItem(child, IDC_SAVE_LINE_ENDING_LIST)};
-              DWORD_PTR result = 0;
-              SendMessageTimeoutW(lists.encoding, CB_SETCURSEL, Utf16Be, 0, SMTO_ABORTIFHUNG, 5000, &result);
-              SendMessageTimeoutW(lists.lineEnding, CB_SETCURSEL, Lf, 0, SMTO_ABORTIFHUNG, 5000, &result);
-              SetItemText(dialog, GetDlgItem(dialog, cmb13) ? cmb13 : edt1, typed);
-              PressButton(dialog, IDOK);
-          }}});
+    DialogAnswerer answerer({SaveAsStep(typed, Utf16Be, Lf)});
     SendCommand(IDM_SAVEAS);
     ASSERT_EQ(answerer.Finish(), L"");
 
@@ -316,6 +320,7 @@ TEST_F(FileCommandsTest, DotLogAppendsTheTimeAndDateAndMarksTheDocumentModified)
                 text == L".LOG\r\nfirst entry\r\n" + after[0] + L"\r\n")
         << testing::PrintToString(text);
     EXPECT_TRUE(Modified());
+    EXPECT_EQ(WindowText(g_state.mainWindow), L"*diary.txt - Inkwarden") << "the caption shows the change at once";
     DWORD start = 0, end = 0;
     GetEditSelection(&start, &end);
     EXPECT_EQ(end, text.size()) << "the caret ends after the stamp";
@@ -363,7 +368,7 @@ TEST_F(FileCommandsTest, DroppingThreeFilesOpensTheFirst) {
 }
 
 // Regression: a path of 260 units or more used to be cut to 259, so a later save wrote another file.
-TEST_F(FileCommandsTest, APathTooLongToKeepIsRefusedWithTheSystemsMessage) {
+TEST_F(FileCommandsTest, APathTooLongToKeepIsRefusedInTheProgramsOwnWords) {
     std::wstring longPath = folder_ + L"\\" + std::wstring(300 - folder_.size(), L'x');
     ASSERT_GE(longPath.size(), static_cast<size_t>(MAX_PATH));
     std::wstring cut = longPath.substr(0, MAX_PATH - 1);
@@ -372,7 +377,7 @@ TEST_F(FileCommandsTest, APathTooLongToKeepIsRefusedWithTheSystemsMessage) {
         EXPECT_FALSE(OpenDocument(longPath.c_str()));
         ASSERT_EQ(answerer.Finish(), L"");
         ASSERT_EQ(answerer.Seen().size(), 1u);
-        EXPECT_EQ(answerer.Seen()[0].text, SystemText(ERROR_FILENAME_EXCED_RANGE));
+        EXPECT_EQ(answerer.Seen()[0].text, ResourceText(IDS_PATH_TOO_LONG));
     }
     EXPECT_FALSE(Exists(cut)) << "nothing is created under the cut name";
     EXPECT_EQ(g_state.filePath[0], L'\0');
@@ -401,6 +406,208 @@ TEST_F(FileCommandsTest, AFailedSaveShowsTheSystemsMessageAndKeepsTheDocumentMod
     EXPECT_TRUE(Modified());
     EXPECT_EQ(std::wstring(g_state.filePath), path);
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Regression: a failed Save As left the old name in the caption and the old encoding in the status bar,
+// although the document had become untitled with the chosen encoding.
+TEST_F(FileCommandsTest, AFailedSaveAsShowsTheDocumentsStateInCaptionAndStatusBar) {
+    std::wstring path = Path(L"first.txt");
+    WriteBytes(path, "first");
+    ASSERT_TRUE(OpenDocument(path.c_str()));
+    TypeKey('X', L'x');
+    ASSERT_EQ(WindowText(g_state.mainWindow), L"*first.txt - Inkwarden");
+    std::wstring locked = Path(L"locked.txt");
+    WriteBytes(locked, "locked");
+    ASSERT_TRUE(SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    DialogStep saveAs = SaveAsStep(locked, Utf16Le, Lf);
+    DialogAnswerer answerer({{saveAs.caption,
+                              [act = saveAs.act](HWND dialog) {
+                                  act(dialog);
+                                  WaitUntilDisabled(dialog); // the question whether to replace the file
+                              }},
+                             Press(L"", IDYES),
+                             Press(L"ERROR", IDOK)});
+    SendCommand(IDM_SAVEAS);
+    ASSERT_EQ(answerer.Finish(), L"");
+    SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    EXPECT_EQ(ReadBytes(locked), "locked");
+    EXPECT_EQ(g_state.filePath[0], L'\0');
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(WindowText(g_state.mainWindow), L"*Untitled - Inkwarden");
+    EXPECT_EQ(StatusPartText(1), L"Unix (LF)");
+    EXPECT_EQ(StatusPartText(2), L"Unicode");
+}
+
+// Regression: a file of more than 4 GiB was refused with a box that said only "223".
+TEST_F(FileCommandsTest, AFileTooLargeToOpenIsRefusedInTheProgramsOwnWords) {
+    std::wstring path = Path(L"huge.txt");
+    {
+        // Sparse: the size is what counts, not the bytes.
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER size;
+        size.QuadPart = (1LL << 32) + 1;
+        bool sized = SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+        CloseHandle(file);
+        if (!sized)
+            GTEST_SKIP() << "no room for a sparse file of 4 GiB here (error " << GetLastError() << ")";
+    }
+    DialogAnswerer answerer({Press(L"ERROR", IDOK)});
+    EXPECT_TRUE(OpenDocument(path.c_str()));
+    ASSERT_EQ(answerer.Finish(), L"");
+    ASSERT_EQ(answerer.Seen().size(), 1u);
+    EXPECT_EQ(answerer.Seen()[0].text, ResourceText(IDS_FILE_TOO_LARGE));
+    EXPECT_EQ(EditText(), L"");
+    DeleteFileW(path.c_str());
+}
+
+// The ANSI code page cannot hold everything: text it can hold is saved without a question, text it cannot
+// hold is saved only after one (OK writes the code page's default character in its place, Cancel writes
+// nothing and keeps the document modified).
+class AnsiSaveTest : public FileCommandsTest {
+protected:
+    void SetUp() override {
+        FileCommandsTest::SetUp();
+        if (GetACP() != 1252)
+            GTEST_SKIP() << "the fixtures are Windows-1252; the active code page is " << GetACP();
+        path_ = Path(L"ansi.txt");
+        WriteBytes(path_, "caf\xE9"); // "café" in Windows-1252: not UTF-8, so it opens as ANSI
+        ASSERT_TRUE(OpenDocument(path_.c_str()));
+        ASSERT_EQ(g_state.fileEncoding, Ansi);
+    }
+    // Appends text at the end as typing does.
+    static void Append(const wchar_t* text) {
+        int length = GetWindowTextLengthW(g_state.editWindow);
+        SendMessageW(g_state.editWindow, EM_SETSEL, length, length);
+        SendMessageW(g_state.editWindow, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+        PumpMessages();
+    }
+    std::wstring path_;
+};
+
+const std::wstring kLossQuestionCaption = L"ERROR";
+
+TEST_F(AnsiSaveTest, TextTheCodePageHoldsIsSavedWithoutAQuestion) {
+    Append(L" cr\u00e8me \u20ac"); // è and the euro sign are in Windows-1252
+    DialogAnswerer none({});
+    SendCommand(IDM_SAVE);
+    ASSERT_EQ(none.Finish(), L"");
+    EXPECT_EQ(ReadBytes(path_), "caf\xE9 cr\xE8me \x80");
+    EXPECT_FALSE(Modified());
+}
+
+TEST_F(AnsiSaveTest, SaveAsksBeforeLosingCharactersAndCancelWritesNothing) {
+    Append(L"\u65e5\u672c\U0001F600"); // 日本😀
+    for (int button : {IDCANCEL, IDOK}) {
+        DialogAnswerer answerer({Press(kLossQuestionCaption, button)});
+        SendCommand(IDM_SAVE);
+        ASSERT_EQ(answerer.Finish(), L"") << "button " << button;
+        ASSERT_EQ(answerer.Seen().size(), 1u);
+        EXPECT_EQ(answerer.Seen()[0].text, ResourceText(IDS_ANSI_LOSES_CHARACTERS));
+        if (button == IDCANCEL) {
+            EXPECT_EQ(ReadBytes(path_), "caf\xE9") << "Cancel writes nothing";
+            EXPECT_TRUE(Modified());
+            EXPECT_EQ(WindowText(g_state.mainWindow), L"*ansi.txt - Inkwarden");
+        } else {
+            // Two characters and the two halves of the one outside the BMP: four default characters.
+            EXPECT_EQ(ReadBytes(path_), "caf\xE9????");
+            EXPECT_FALSE(Modified());
+            EXPECT_EQ(WindowText(g_state.mainWindow), L"ansi.txt - Inkwarden");
+        }
+    }
+}
+
+TEST_F(AnsiSaveTest, BestFitCharactersCountAsLost) {
+    Append(L" \u0101"); // ā: the code page would write a plain "a" in its place
+    DialogAnswerer answerer({Press(kLossQuestionCaption, IDCANCEL)});
+    SendCommand(IDM_SAVE);
+    ASSERT_EQ(answerer.Finish(), L"");
+    EXPECT_EQ(ReadBytes(path_), "caf\xE9");
+    EXPECT_TRUE(Modified());
+}
+
+TEST_F(AnsiSaveTest, CancelInTheSaveQuestionsYesPathKeepsTheDocument) {
+    Append(L"\u65e5\u672c");
+    DialogAnswerer answerer({Press(L"Inkwarden", IDYES), Press(kLossQuestionCaption, IDCANCEL)});
+    SendCommand(IDM_NEW);
+    ASSERT_EQ(answerer.Finish(), L"");
+    EXPECT_EQ(ReadBytes(path_), "caf\xE9");
+    EXPECT_EQ(EditText(), L"caf\u00e9\u65e5\u672c") << "New did not replace the document";
+    EXPECT_EQ(std::wstring(g_state.filePath), path_);
+    EXPECT_TRUE(Modified());
+}
+
+TEST_F(AnsiSaveTest, SaveAsCancelLetsTheUserPickAnotherEncoding) {
+    Append(L"\u65e5\u672c");
+    std::wstring path = Path(L"other.txt");
+    DialogStep ansi = SaveAsStep(path, Ansi, CrLf);
+    DialogAnswerer answerer({{ansi.caption,
+                              [act = ansi.act](HWND dialog) {
+                                  act(dialog);
+                                  WaitUntilDisabled(dialog); // the question in front of it
+                              }},
+                             Press(kLossQuestionCaption, IDCANCEL),
+                             SaveAsStep(path, Utf8, CrLf)});
+    SendCommand(IDM_SAVEAS);
+    ASSERT_EQ(answerer.Finish(), L"");
+    EXPECT_EQ(ReadBytes(path), "caf\xC3\xA9\xE6\x97\xA5\xE6\x9C\xAC");
+    EXPECT_EQ(g_state.fileEncoding, Utf8);
+    EXPECT_EQ(std::wstring(g_state.filePath), path);
+    EXPECT_FALSE(Modified());
+    EXPECT_EQ(ReadBytes(path_), "caf\xE9") << "the document's first file is untouched";
+}
+
+TEST_F(AnsiSaveTest, SaveAsOkWritesTheDefaultCharacterAndAsksOnce) {
+    Append(L"\u65e5\u672c");
+    std::wstring path = Path(L"other.txt");
+    DialogAnswerer answerer({SaveAsStep(path, Ansi, CrLf), PressAndLetOwnerClose(kLossQuestionCaption, IDOK)});
+    SendCommand(IDM_SAVEAS);
+    ASSERT_EQ(answerer.Finish(), L"");
+    EXPECT_EQ(ReadBytes(path), "caf\xE9??");
+    EXPECT_EQ(g_state.fileEncoding, Ansi);
+    EXPECT_FALSE(Modified());
+}
+
+// What ANSI holds is the active code page's: tests/scripts/localised_gui.sh runs this again under Japanese,
+// where the code page is the double-byte 932.
+TEST_F(FileCommandsTest, AnsiLossIsJudgedByTheActiveCodePage) {
+    const struct {
+        UINT codePage;
+        const wchar_t* held;
+        std::string heldBytes;
+        const wchar_t* lost;
+    } cases[] = {
+        {1252, L"caf\u00e9", "caf\xE9", L"\u65e5\u672c"},
+        {932, L"\u65e5\u672c", "\x93\xFA\x96\x7B", L"caf\u00e9"}, // 日本 in Shift JIS; é is not in it
+    };
+    const auto* c = std::find_if(std::begin(cases), std::end(cases), [](auto& k) { return k.codePage == GetACP(); });
+    if (c == std::end(cases))
+        GTEST_SKIP() << "no fixture for the active code page " << GetACP();
+    std::wstring path = Path(L"code-page.txt");
+    WriteBytes(path, "");
+    ASSERT_TRUE(OpenDocument(path.c_str()));
+    g_state.fileEncoding = Ansi;
+    {
+        SetEditText(c->held);
+        SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
+        DialogAnswerer none({});
+        SendCommand(IDM_SAVE);
+        ASSERT_EQ(none.Finish(), L"") << "no question for text the code page holds";
+        EXPECT_EQ(ReadBytes(path), c->heldBytes);
+    }
+    {
+        SetEditText(c->lost);
+        SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
+        DialogAnswerer answerer({Press(L"", IDCANCEL)});
+        SendCommand(IDM_SAVE);
+        ASSERT_EQ(answerer.Finish(), L"");
+        ASSERT_EQ(answerer.Seen().size(), 1u);
+        EXPECT_EQ(answerer.Seen()[0].text, ResourceText(IDS_ANSI_LOSES_CHARACTERS));
+        EXPECT_EQ(ReadBytes(path), c->heldBytes);
+        EXPECT_TRUE(Modified());
+    }
 }
 
 // The create question of a file named on the command line, answered in a separate inkwarden.exe.

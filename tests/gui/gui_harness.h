@@ -165,3 +165,7 @@ std::wstring TestProgramPath();
 // A fresh empty folder under the temporary folder, removed with RemoveTree.
 std::wstring MakeTempFolder();
 void RemoveTree(const std::wstring& folder);
+// All bytes of a file, or "<missing>" when it cannot be opened.
+std::string ReadBytes(const std::wstring& path);
+// The system's message text for an error code (what ShowLastError shows for it), or "".
+std::wstring SystemText(DWORD code);

@@ -79,6 +79,21 @@ TEST_F(MessageBoxTest, LastErrorWithoutSystemTextShowsNumber) {
     EXPECT_EQ(answerer.Seen()[0].text, std::to_wstring(0x2000ABCD));
 }
 
+// The system has no text for a file too large (Windows' own speaks of saving) and a terse one for a long path.
+TEST_F(MessageBoxTest, LastErrorOfTheProgramsOwnLimitsShowsItsOwnSentence) {
+    const struct {
+        DWORD code;
+        UINT sentence;
+    } cases[] = {{ERROR_FILE_TOO_LARGE, IDS_FILE_TOO_LARGE}, {ERROR_FILENAME_EXCED_RANGE, IDS_PATH_TOO_LONG}};
+    for (const auto& c : cases) {
+        DialogAnswerer answerer({Answer(L"ERROR", IDOK)});
+        SetLastError(c.code);
+        ShowLastError();
+        ASSERT_EQ(answerer.Finish(), L"") << "code " << c.code;
+        EXPECT_EQ(answerer.Seen()[0].text, ResourceText(c.sentence)) << "code " << c.code;
+    }
+}
+
 TEST_F(MessageBoxTest, LastErrorZeroShowsNothing) {
     DialogAnswerer answerer({});
     SetLastError(0);

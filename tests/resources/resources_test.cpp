@@ -292,10 +292,10 @@ TEST(StringTable, SameIdsInBothLanguagesAndNoneEmpty) {
             japanese.insert(id);
     }
     EXPECT_EQ(english, japanese);
-    // 352, 353, 368, 369, 372 to 374, 377 to 379, 381, 384 to 408.
-    EXPECT_EQ(english.size(), 36u);
+    // 352, 353, 368, 369, 372 to 374, 377 to 379, 381, 384 to 408, 416 to 418.
+    EXPECT_EQ(english.size(), 39u);
     EXPECT_EQ(*english.begin(), UINT(IDS_DEFAULT_HEADER));
-    EXPECT_EQ(*english.rbegin(), UINT(IDS_SEARCH_STOPPED));
+    EXPECT_EQ(*english.rbegin(), UINT(IDS_ANSI_LOSES_CHARACTERS));
 }
 
 TEST(StringTable, FormatTemplatesHaveTheSameArgumentsInBothLanguages) {

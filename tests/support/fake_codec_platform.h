@@ -85,6 +85,9 @@ struct ScriptedTextServices final : TextServices {
         return fromUtf16 ? fromUtf16(codePage, text, count, out, capacity)
                          : platform.FromUtf16(codePage, text, count, out, capacity);
     }
+    bool CodePageHolds(uint32_t codePage, const char16_t* text, uint32_t count) const override {
+        return platform.CodePageHolds(codePage, text, count);
+    }
     uint32_t AnsiCodePage() const override { return platform.AnsiCodePage(); }
     void* AllocateBlock(size_t bytes) const override {
         requested.push_back(bytes);
