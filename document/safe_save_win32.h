@@ -3,14 +3,22 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
-// Writes length units of text (CR LF line breaks) to path in the encoding and line ending. The new content
-// goes to a temporary file in the same folder, is flushed to disk, takes over the original's attributes,
-// creation time and access rules, and then replaces the original in one rename (MoveFileExW). On failure the original
-// is as it was, the temporary file is gone and the last-error code says why. A file with more than one name, or one
-// whose folder refuses a temporary file, is written in place so that it keeps its identity. An empty text gives a file
-// of 0 bytes. No message is shown.
+// Writes length units of text (CR LF line breaks) to path in the encoding and line ending. Links on the way
+// are followed to the file they lead to, and stay links; a link whose target is gone is refused
+// (ERROR_CANT_RESOLVE_FILENAME). The new content goes to a temporary file in the file's folder, is flushed to
+// disk and replaces the original in one rename (MoveFileExW); then the original file, kept under a second
+// name, takes the new content too and its name back, so that it keeps its access rules, owner, creation time
+// and attributes exactly (where hard links are missing, those are carried over to the new file instead). On
+// failure the original is as it was, no temporary file is left and the last-error code says why. A file with
+// more than one name, or one whose folder refuses a temporary file, is written in place so that it keeps its
+// identity. An empty text gives a file of 0 bytes. No message is shown.
 bool SaveTextFileSafely(const wchar_t* path, const wchar_t* text, uint32_t length, int encoding, int lineEnding);
+
+// The entries of an access list that were set on the object itself, not inherited, as a list of their own
+// in *own. False when there are none (or the list cannot be read).
+bool ExplicitAccessEntries(const ACL* list, std::vector<unsigned char>* own);
 
 // The temporary file's name for path: "<path>.~ink<8 hex digits>.tmp", or "<folder>\~ink<8 hex>.tmp" when
 // that is too long. False (ERROR_FILENAME_EXCED_RANGE) when neither fits in MAX_PATH units.

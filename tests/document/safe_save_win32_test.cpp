@@ -150,6 +150,64 @@ TEST_F(SafeSaveTest, TheSavedFileKeepsTheOriginalsAttributesAndCreationTime) {
     EXPECT_TRUE(Leftovers(folder_, {L"kept.txt"}).empty());
 }
 
+// The saved file is the original file itself, with its new content: what the file system keeps for it (its
+// access rules, a Unix mode under Wine, its owner) stays as it was. It used to be a new file that was given
+// a copy of the original's access list, which Wine turns into wider permissions.
+TEST_F(SafeSaveTest, TheSavedFileIsTheOriginalFile) {
+    std::wstring path = Path(L"same.txt");
+    WriteAll(path, "old content");
+    auto identity = [&path] {
+        HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        BY_HANDLE_FILE_INFORMATION info = {};
+        GetFileInformationByHandle(file, &info);
+        CloseHandle(file);
+        return (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    };
+    const uint64_t before = identity();
+    ASSERT_NE(before, 0u);
+    for (const wchar_t* text : {L"new", L"a longer new content than before"}) {
+        ASSERT_TRUE(SaveTextFileSafely(path.c_str(), text, static_cast<uint32_t>(wcslen(text)), Utf8, CrLf))
+            << GetLastError();
+        EXPECT_EQ(ReadAll(path), std::string(text, text + wcslen(text)));
+        EXPECT_EQ(identity(), before) << "the same file";
+        EXPECT_TRUE(Leftovers(folder_, {L"same.txt"}).empty()) << "neither the temporary file nor the second name";
+    }
+}
+
+TEST(AccessEntries, OnlyTheEntriesSetOnTheFileItselfAreCarried) {
+    // Everyone (S-1-1-0) and the local system (S-1-5-18), in a list where one entry is inherited.
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY, nt = SECURITY_NT_AUTHORITY;
+    PSID everyone = nullptr, system = nullptr;
+    ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
+    ASSERT_TRUE(AllocateAndInitializeSid(&nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &system));
+    alignas(DWORD) unsigned char storage[512];
+    auto* list = reinterpret_cast<ACL*>(storage);
+    ASSERT_TRUE(InitializeAcl(list, sizeof storage, ACL_REVISION));
+    ASSERT_TRUE(AddAccessAllowedAceEx(list, ACL_REVISION, 0, FILE_GENERIC_READ, everyone));
+    ASSERT_TRUE(AddAccessAllowedAceEx(list, ACL_REVISION, INHERITED_ACE, FILE_ALL_ACCESS, system));
+    ASSERT_TRUE(AddAccessDeniedAceEx(list, ACL_REVISION, 0, FILE_GENERIC_WRITE, everyone));
+
+    std::vector<unsigned char> own;
+    ASSERT_TRUE(ExplicitAccessEntries(list, &own));
+    auto* copy = reinterpret_cast<ACL*>(own.data());
+    ASSERT_EQ(copy->AceCount, 2u);
+    void* entry = nullptr;
+    ASSERT_TRUE(GetAce(copy, 0, &entry));
+    EXPECT_EQ(static_cast<ACE_HEADER*>(entry)->AceType, ACCESS_ALLOWED_ACE_TYPE);
+    EXPECT_EQ(static_cast<ACCESS_ALLOWED_ACE*>(entry)->Mask, static_cast<DWORD>(FILE_GENERIC_READ));
+    ASSERT_TRUE(GetAce(copy, 1, &entry));
+    EXPECT_EQ(static_cast<ACE_HEADER*>(entry)->AceType, ACCESS_DENIED_ACE_TYPE);
+    EXPECT_TRUE(IsValidAcl(copy));
+
+    // Only inherited entries: nothing of the file's own to carry.
+    ASSERT_TRUE(InitializeAcl(list, sizeof storage, ACL_REVISION));
+    ASSERT_TRUE(AddAccessAllowedAceEx(list, ACL_REVISION, INHERITED_ACE, FILE_ALL_ACCESS, system));
+    EXPECT_FALSE(ExplicitAccessEntries(list, &own));
+    FreeSid(everyone);
+    FreeSid(system);
+}
+
 TEST_F(SafeSaveTest, AShorterTextLeavesNoTraceOfTheOldTail) {
     std::wstring path = Path(L"tail.txt");
     WriteAll(path, std::string(10000, 'x'));
