@@ -3,6 +3,9 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/env.sh"
+# The Wine programs of a run share one wineserver, and the first of them fixes the display for all that
+# follow: a core test started without one would leave the window tests a desktop of another size.
+export DISPLAY=$("$root/scripts/xvfb.sh")
 results=$root/build/test-results
 rm -rf "$results"
 mkdir -p "$results"
@@ -51,14 +54,14 @@ mingw=$root/build/mingw
 run native-core 900 "$native/tests/inkwarden_core_tests"
 run wine-core 900 wine "$mingw/tests/inkwarden_core_tests.exe"
 if [[ -f $mingw/tests/inkwarden_gui_tests.exe ]]; then
-    DISPLAY=$("$root/scripts/xvfb.sh") run wine-gui 1200 wine "$mingw/tests/inkwarden_gui_tests.exe"
+    run wine-gui 1200 wine "$mingw/tests/inkwarden_gui_tests.exe"
 fi
 for extra in "$root"/tests/scripts/*.sh; do
     [[ -f $extra ]] || continue
     # A scripted test prints its own "N passed, N failed" line last.
     name=$(basename "$extra" .sh)
     echo "== $name"
-    out=$(DISPLAY=$("$root/scripts/xvfb.sh") timeout --kill-after=10 900 bash "$extra" 2>&1)
+    out=$(timeout --kill-after=10 900 bash "$extra" 2>&1)
     rc=$?
     echo "$out" | tail -n 20
     line=$(echo "$out" | grep -E '^[0-9]+ passed, [0-9]+ failed$' | tail -n1)
