@@ -48,9 +48,11 @@ bool ReplaceRefusedButWritable(DWORD error) {
 
 // Tries fresh names beside path until make(name) succeeds, or fails for another reason than a taken name.
 template <typename Make> bool MakeBeside(const wchar_t* path, wchar_t (&name)[MAX_PATH], Make make) {
-    static uint32_t counter;
+    // Shared by the save and the recovery snapshots' worker thread.
+    static volatile LONG counter;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        uint32_t tag = (GetTickCount() * 2654435761u) ^ (GetCurrentProcessId() << 16) ^ (++counter * 40503u);
+        uint32_t serial = static_cast<uint32_t>(InterlockedIncrement(&counter));
+        uint32_t tag = (GetTickCount() * 2654435761u) ^ (GetCurrentProcessId() << 16) ^ (serial * 40503u);
         if (!TemporaryNameBeside(path, tag, name))
             return false;
         if (make(name))
@@ -62,6 +64,8 @@ template <typename Make> bool MakeBeside(const wchar_t* path, wchar_t (&name)[MA
     return false;
 }
 
+} // namespace
+
 KernelHandle CreateTemporaryBeside(const wchar_t* path, wchar_t (&name)[MAX_PATH]) {
     KernelHandle file;
     MakeBeside(path, name, [&file](const wchar_t* candidate) {
@@ -70,6 +74,27 @@ KernelHandle CreateTemporaryBeside(const wchar_t* path, wchar_t (&name)[MAX_PATH
     });
     return file;
 }
+
+bool FinishTemporary(KernelHandle& file, const wchar_t* name, bool written) {
+    bool ok = CloseKeepingError(file, written && FlushFileBuffers(file.get()));
+    if (!ok) {
+        DWORD error = GetLastError();
+        DeleteFileW(name);
+        SetLastError(error);
+    }
+    return ok;
+}
+
+bool CommitTemporary(const wchar_t* name, const wchar_t* path) {
+    if (MoveFileExW(name, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    DWORD error = GetLastError();
+    DeleteFileW(name);
+    SetLastError(error);
+    return false;
+}
+
+namespace {
 
 // The name itself, not what it leads to: Windows opens a link (a symbolic link, a junction) so, even one whose
 // target is gone, and shows it as a reparse point.

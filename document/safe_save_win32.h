@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/handles.h"
+
 // Writes length units of text (CR LF line breaks) to path in the encoding and line ending. Links on the way
 // are followed to the file they lead to, and stay links; a link whose target is gone is refused
 // (ERROR_CANT_RESOLVE_FILENAME). The new content goes to a temporary file in the file's folder, is flushed to
@@ -23,3 +25,12 @@ bool ExplicitAccessEntries(const ACL* list, std::vector<unsigned char>* own);
 // The temporary file's name for path: "<path>.~ink<8 hex digits>.tmp", or "<folder>\~ink<8 hex>.tmp" when
 // that is too long. False (ERROR_FILENAME_EXCED_RANGE) when neither fits in MAX_PATH units.
 bool TemporaryNameBeside(const wchar_t* path, uint32_t tag, wchar_t (&name)[MAX_PATH]);
+
+// The steps of that write, for the program's other files that must never be left torn (the recovery
+// snapshots): a new temporary file beside path (CREATE_NEW, no sharing) and its name; empty on failure.
+KernelHandle CreateTemporaryBeside(const wchar_t* path, wchar_t (&name)[MAX_PATH]);
+// Flushes and closes the temporary file; when written is false or that fails, the file is deleted and the
+// first failure's error code kept.
+bool FinishTemporary(KernelHandle& file, const wchar_t* name, bool written);
+// Puts the finished temporary file in place of path in one rename; on failure it is deleted, the error kept.
+bool CommitTemporary(const wchar_t* name, const wchar_t* path);
