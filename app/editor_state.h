@@ -48,6 +48,7 @@ struct EditorState {
     HANDLE printThread;
     PrintJob* currentPrintJob;
     wchar_t pageTemplate[64];
+    int recoverySnapshots; // "fRecovery": snapshots of unsaved text are written while the document is modified
 };
 
 extern EditorState g_state;

@@ -85,6 +85,7 @@ void LoadSettings(WINDOWPLACEMENT* placement) {
     CopyUnits(g_state.footerTemplate, record.footerTemplate);
     CopyUnits(g_state.findText, record.findText);
     CopyUnits(g_state.replaceText, record.replaceText);
+    g_state.recoverySnapshots = record.recoverySnapshots;
 
     PlacementRecord p = PlacementFromSettings(record);
     std::memset(placement, 0, sizeof *placement);

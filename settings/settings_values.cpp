@@ -104,6 +104,7 @@ void ReadSettings(const RegistryValueSource* source, const SettingsDefaults& def
     r.font.weight = 400;
     r.font.pitchAndFamily = 0x31;
     r.pointSize = 100;
+    r.recoverySnapshots = 1;
 
     if (source) {
         const RegistryValueSource& s = *source;
@@ -133,6 +134,7 @@ void ReadSettings(const RegistryValueSource* source, const SettingsDefaults& def
             r.windowHeight = height;
         ReadText(source, u"searchString", r.findText);
         ReadText(source, u"replaceString", r.replaceText);
+        ReadFlag(s, u"fRecovery", &r.recoverySnapshots);
     }
 
     r.font.height = PointSizeToHeight(r.pointSize, dpiY);

@@ -68,6 +68,7 @@ struct SettingsRecord {
     char16_t footerTemplate[260];
     char16_t findText[512];
     char16_t replaceText[512];
+    int32_t recoverySnapshots; // "fRecovery"
 };
 
 // The texts that come from the string table (strings 394, 352 and 353 in the user's language).
@@ -95,6 +96,8 @@ int32_t PointSizeToHeight(int32_t pointSize, int32_t dpiY);
 uint32_t HeightToPointSize(int32_t height, int32_t dpiY);
 
 // The defaults, then every value of source that passes its rules; source null: the key could not be opened.
+// "fRecovery" (default 1) is read as well; the program never writes it, so it stays whatever the user or
+// an administrator set.
 void ReadSettings(const RegistryValueSource* source, const SettingsDefaults& defaults, int32_t dpiY,
                   SettingsRecord* record);
 // All 27 values, in the order in which they are written.

@@ -43,6 +43,7 @@ TEST(SettingsValues, FirstRunWithoutKeyGivesTheDefaults) {
     EXPECT_EQ(Utf16ToUtf8(r.footerTemplate), "Page &p");
     EXPECT_EQ(r.findText[0], 0);
     EXPECT_EQ(r.replaceText[0], 0);
+    EXPECT_EQ(r.recoverySnapshots, 1);
     PlacementRecord p = PlacementFromSettings(r);
     EXPECT_EQ(p.left, p.right) << "no stored width: start-up takes the system's placement";
     EXPECT_EQ(static_cast<uint32_t>(p.left), kCwUseDefault);
@@ -147,6 +148,12 @@ const std::vector<StoredValueCase>& StoredValueCases() {
              r.Put(u"szTrailer", kRegSz, Bytes({'x', 0, 'y', 0, 'z'}).data(), 5);
          },
          [](const SettingsRecord& s) { return Utf16ToUtf8(s.footerTemplate); }, "xyz"},
+        {"fRecovery 0: no recovery snapshots", [](FakeRegistry& r) { r.PutDword(u"fRecovery", 0); },
+         [](const SettingsRecord& s) { return Num(s.recoverySnapshots); }, "0"},
+        {"fRecovery 7: on", [](FakeRegistry& r) { r.PutDword(u"fRecovery", 7); },
+         [](const SettingsRecord& s) { return Num(s.recoverySnapshots); }, "1"},
+        {"fRecovery as a string: ignored, on", [](FakeRegistry& r) { r.PutString(u"fRecovery", u"0", true); },
+         [](const SettingsRecord& s) { return Num(s.recoverySnapshots); }, "1"},
         {"iWindowPosDY with bit 31: maximized height kept raw",
          [](FakeRegistry& r) { r.PutDword(u"iWindowPosDY", 0x80000000u | 400); },
          [](const SettingsRecord& s) { return Num(s.windowHeight); }, Num(0x80000000u | 400)},
@@ -236,6 +243,17 @@ TEST(SettingsValues, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(written.Dword(u"iPointSize"), 140u);
     SettingsRecord second = Load(&written);
     EXPECT_EQ(0, std::memcmp(&first, &second, sizeof first));
+}
+
+TEST(SettingsValues, TheRecoverySwitchIsReadButNeverWritten) {
+    // Set by the user or an administrator; a save must not put it back to what the program last read.
+    FakeRegistry stored;
+    stored.PutDword(u"fRecovery", 0);
+    SettingsRecord record = Load(&stored);
+    EXPECT_EQ(record.recoverySnapshots, 0);
+    FakeRegistry written;
+    WriteSettings(written, record, 96);
+    EXPECT_EQ(written.values.count(u"fRecovery"), 0u);
 }
 
 struct PointSizeCase {
