@@ -4,6 +4,7 @@
 #include "app/editor_state.h"
 #include "app/messages.h"
 #include "app/startup.h"
+#include "document/recovery_commands.h"
 #include "resources/resource.h"
 #include "settings/settings_store.h"
 
@@ -23,8 +24,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
         return 1;
     }
     RestoreWindowPlacement(placement, showCommand);
-    if (ActOnCommandLine(commandLine))
-        return 0; // printed from the command line: no message loop, no settings saved
+    if (ActOnCommandLine(commandLine)) {
+        // Printed from the command line: no message loop, no settings saved, no snapshot left behind.
+        EndRecoverySnapshots();
+        return 0;
+    }
 
     HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
     int exitCode = RunMessageLoop(accelerators);

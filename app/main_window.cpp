@@ -9,6 +9,7 @@
 #include "batch/batch_dialogs.h"
 #include "document/file_commands.h"
 #include "document/file_dialogs.h"
+#include "document/recovery_commands.h"
 #include "print/print_commands.h"
 #include "resources/resource.h"
 #include "search/find_dialogs.h"
@@ -105,6 +106,7 @@ void OnDestroy() {
     }
     if (g_state.editWindow && g_state.oldEditProc)
         SetWindowLongPtrW(g_state.editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_state.oldEditProc));
+    EndRecoverySnapshots();
     if (!settingsSavedForSessionEnd)
         SaveSettings();
     PostQuitMessage(0);
@@ -116,8 +118,10 @@ void OnClose(HWND window) {
 }
 
 void OnCommand(WPARAM wParam) {
-    if (HIWORD(wParam) == EN_CHANGE)
+    if (HIWORD(wParam) == EN_CHANGE) {
         UpdateFindMenuItems();
+        NoteDocumentChangeForRecovery();
+    }
     DispatchCommand(LOWORD(wParam));
     // Menu commands, accelerators, their dialogs and the edit control's own notifications alike.
     RefreshEditState();
@@ -179,6 +183,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_INITMENUPOPUP: UpdatePopupMenuStates(reinterpret_cast<HMENU>(wParam)); return 0;
     case WM_DROPFILES: OpenDroppedFile(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_DPICHANGED: OnMainWindowDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
+    case WM_TIMER: OnRecoveryTimer(wParam); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }

@@ -62,6 +62,18 @@ int AskSaveChanges() {
     return MessageBoxW(g_state.mainWindow, text, caption, MB_ICONQUESTION | MB_YESNOCANCEL);
 }
 
+int AskRecoverUnsavedText(const wchar_t* name, const wchar_t* when) {
+    // Room for a whole path and the time: cutting either would leave the question unanswerable.
+    constexpr int kRecoverCapacity = 640;
+    wchar_t format[kMessageCapacity];
+    LoadResourceString(IDS_ASK_RECOVER, format, kMessageCapacity);
+    wchar_t text[kRecoverCapacity];
+    FormatBounded(text, kRecoverCapacity, format, name, when);
+    wchar_t caption[kMessageCapacity];
+    LoadResourceString(IDS_PROGRAM_NAME, caption, kMessageCapacity);
+    return MessageBoxW(g_state.mainWindow, text, caption, MB_ICONQUESTION | MB_YESNO);
+}
+
 UINT CaptionIdForStyle(UINT style) {
     return (style & MB_ICONMASK) == MB_ICONWARNING ? IDS_ERROR_CAPTION : IDS_PROGRAM_NAME;
 }

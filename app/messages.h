@@ -14,6 +14,10 @@ const wchar_t* DocumentPathOrUntitled(wchar_t* untitled, int capacity);
 // Asks whether to save the current document (named by its full path, or "Untitled"): IDYES, IDNO or IDCANCEL.
 int AskSaveChanges();
 
+// Start-up found the unsaved text of an instance that ended without saving it: name is the document's full
+// path or "Untitled", when the local time of the text. IDYES or IDNO.
+int AskRecoverUnsavedText(const wchar_t* name, const wchar_t* when);
+
 // Formats string `id` with `argument` and shows it. The caption is "ERROR" for warning boxes and the
 // program's name for every other style. Returns the button pressed.
 int ShowFormattedMessage(HWND owner, UINT id, const wchar_t* argument, UINT style);

@@ -8,6 +8,7 @@
 #include "app/messages.h"
 #include "app/strings.h"
 #include "document/file_commands.h"
+#include "document/recovery_commands.h"
 #include "print/print_commands.h"
 #include "resources/resource.h"
 #include "settings/settings_values.h"
@@ -107,7 +108,10 @@ bool ActOnCommandLine(wchar_t* commandLine) {
     }
     const wchar_t* fullPath = reinterpret_cast<const wchar_t*>(request.fullPath);
     switch (request.kind) {
-    case StartupKind::NoFile: return false;
+    case StartupKind::NoFile:
+        if (!request.print)
+            OfferRecovery();
+        return false;
     case StartupKind::Open:
         OpenDocument(fullPath);
         InvalidateRect(g_state.mainWindow, nullptr, FALSE);

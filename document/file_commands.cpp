@@ -13,6 +13,7 @@
 #include "app/messages.h"
 #include "app/strings.h"
 #include "document/file_dialogs.h"
+#include "document/recovery_commands.h"
 #include "document/safe_save_win32.h"
 #include "document/text_file_win32.h"
 #include "resources/resource.h"
@@ -149,6 +150,7 @@ bool SaveToFile(EncodingLoss loss) {
         return false;
     }
     SendMessageW(edit, EM_SETMODIFY, FALSE, 0);
+    DiscardRecoverySnapshot();
     // A copy: SetFilePath reads from the buffer it writes.
     wchar_t path[MAX_PATH];
     CopyBounded(path, MAX_PATH, g_state.filePath);
@@ -181,6 +183,8 @@ bool CloseDocument() {
         default: return false;
         }
     }
+    // Saved or given up: the text that replaces it, or the end of the program, follows.
+    DiscardRecoverySnapshot();
     SetFilePath(L"");
     UpdateWindowTitle(true);
     return true;

@@ -116,6 +116,10 @@
 #define IDC_SAVE_ENCODING_LIST 517    // item index = TextEncoding value
 #define IDC_SAVE_LINE_ENDING_LIST 518 // item index = LineEnding value
 
+// ---- Recovery of unsaved text (document) ----
+// The question at start-up: the document's path or "Untitled", then the local time of the text.
+#define IDS_ASK_RECOVER 409
+
 // ---- Find and Replace templates 524/525 (search) ----
 #define IDD_FIND 524
 #define IDD_REPLACE 525

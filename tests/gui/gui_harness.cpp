@@ -535,6 +535,12 @@ bool EditorProcess::WaitForExit(DWORD* exitCode, DWORD timeoutMs) {
     return true;
 }
 
+bool EditorProcess::Kill() {
+    if (!process_ || !TerminateProcess(process_, 99))
+        return false;
+    return WaitForSingleObject(process_, 20000) == WAIT_OBJECT_0;
+}
+
 bool EditorProcess::WaitForCaption(HWND window, const std::wstring& caption, DWORD timeoutMs) {
     DWORD started = GetTickCount();
     do {

@@ -150,6 +150,8 @@ public:
     bool WaitForExit(DWORD* exitCode, DWORD timeoutMs = 20000);
     // Waits until the main window's caption equals the text; false after the bound.
     bool WaitForCaption(HWND window, const std::wstring& caption, DWORD timeoutMs = 20000);
+    // Kills the process outright (TerminateProcess), as a crash or a power cut ends it, and waits for its end.
+    bool Kill();
     DWORD Id() const { return id_; }
 
 private:

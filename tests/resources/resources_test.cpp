@@ -275,6 +275,13 @@ TEST(StringTable, SampleStringsInEachLanguage) {
         {IDS_README_NAME, kJapanese, L"README_ja.txt"},
         {IDS_ENCODING_FIRST + 4, kEnglish, L"UTF-8 with BOM"},
         {IDS_LINE_ENDING_FIRST + 2, kJapanese, L"Mac (CR)"},
+        {IDS_ASK_RECOVER, kEnglish, L"Inkwarden closed before '%s' was saved.\n\nRecover the unsaved text from %s?"},
+        // '%s' が保存される前に Inkwarden が終了しました。\n\n%s 時点の保存されていないテキストを復元しますか?
+        {IDS_ASK_RECOVER, kJapanese,
+         L"'%s' \u304C\u4FDD\u5B58\u3055\u308C\u308B\u524D\u306B Inkwarden "
+         L"\u304C\u7D42\u4E86\u3057\u307E\u3057\u305F\u3002\n\n%s "
+         L"\u6642\u70B9\u306E\u4FDD\u5B58\u3055\u308C\u3066\u3044\u306A\u3044\u30C6\u30AD\u30B9\u30C8\u3092\u5FA9\u5143"
+         L"\u3057\u307E\u3059\u304B?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "string " << c.id << " language 0x" << std::hex << c.language);
@@ -292,8 +299,8 @@ TEST(StringTable, SameIdsInBothLanguagesAndNoneEmpty) {
             japanese.insert(id);
     }
     EXPECT_EQ(english, japanese);
-    // 352, 353, 368, 369, 372 to 374, 377 to 379, 381, 384 to 408, 416 to 418.
-    EXPECT_EQ(english.size(), 39u);
+    // 352, 353, 368, 369, 372 to 374, 377 to 379, 381, 384 to 409, 416 to 418.
+    EXPECT_EQ(english.size(), 40u);
     EXPECT_EQ(*english.begin(), UINT(IDS_DEFAULT_HEADER));
     EXPECT_EQ(*english.rbegin(), UINT(IDS_ANSI_LOSES_CHARACTERS));
 }
@@ -306,7 +313,7 @@ TEST(StringTable, FormatTemplatesHaveTheSameArgumentsInBothLanguages) {
                 found += text[++i];
         return found;
     };
-    for (UINT id = IDS_DEFAULT_HEADER; id <= IDS_SEARCH_STOPPED; ++id) {
+    for (UINT id = IDS_DEFAULT_HEADER; id <= IDS_ANSI_LOSES_CHARACTERS; ++id) {
         std::wstring english, japanese;
         if (!LoadStringExact(id, kEnglish, &english))
             continue;

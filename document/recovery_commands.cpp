@@ -1,0 +1,182 @@
+#include "document/recovery_commands.h"
+
+#include <shlobj.h>
+
+#include <cwchar>
+
+#include "app/edit_control.h"
+#include "app/editor_state.h"
+#include "app/handles.h"
+#include "app/messages.h"
+#include "app/strings.h"
+#include "document/file_commands.h"
+#include "document/recovery_win32.h"
+#include "resources/resource.h"
+
+namespace {
+
+constexpr wchar_t kRecoverySubfolder[] = L"\\Ambervane\\Inkwarden\\Recovery";
+// Room left in MAX_PATH for "\<snapshot name>.~ink<8 hex>.tmp" and its NUL.
+constexpr size_t kNameRoom = 1 + 10 + 1 + 16 + 9 + 17 + 1;
+constexpr int kNameCapacity = 255;
+constexpr int kTimeCapacity = 128;
+
+SnapshotSchedule schedule;
+
+SnapshotWriter& Writer() {
+    static SnapshotWriter writer;
+    return writer;
+}
+
+bool PrepareWriter() {
+    if (!Writer().Path().empty())
+        return true;
+    wchar_t folder[MAX_PATH];
+    if (!DefaultRecoveryFolder(folder))
+        return false;
+    Writer().SetFolder(folder);
+    return true;
+}
+
+void StopTimer() {
+    if (g_state.mainWindow)
+        KillTimer(g_state.mainWindow, kRecoveryTimerId);
+    schedule = SnapshotSchedule();
+}
+
+// The snapshot's time as the user reads times: the short date and the time in the user's locale.
+void FormatSnapshotTime(uint64_t time, wchar_t* text, int capacity) {
+    FILETIME utc{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
+    SYSTEMTIME universal{}, local{};
+    text[0] = 0;
+    if (!FileTimeToSystemTime(&utc, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
+        return;
+    wchar_t date[kTimeCapacity] = {};
+    wchar_t clock[kTimeCapacity] = {};
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, kTimeCapacity);
+    GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, clock, kTimeCapacity);
+    FormatBounded(text, capacity, L"%s %s", date, clock);
+}
+
+// Yes to the question: the text comes back as the modified document it was, so Save writes where, and as,
+// the user meant.
+void RestoreSnapshot(ClaimedSnapshot claim) {
+    HWND edit = g_state.editWindow;
+    HLOCAL oldBlock = reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0));
+    HLOCAL text = claim.text.release();
+    SendMessageW(edit, EM_SETHANDLE, reinterpret_cast<WPARAM>(text), 0);
+    if (oldBlock && oldBlock != text)
+        LocalFree(oldBlock);
+    SetFilePath(reinterpret_cast<const wchar_t*>(claim.header.path.c_str()));
+    g_state.fileEncoding = claim.header.encoding;
+    g_state.lineEnding = claim.header.lineEnding;
+    SendMessageW(edit, EM_SETMODIFY, TRUE, 0);
+    UpdateWindowTitle(true);
+    UpdateWindowTitle(false);
+    UpdateFindMenuItems();
+    ShowCaretPositionInStatusBar();
+    ShowLineEndingInStatusBar();
+    ShowEncodingInStatusBar();
+    SetFocus(edit);
+    // This instance keeps the text from now on: the orphan goes once this instance's own snapshot is on disk.
+    PrepareWriter();
+    Writer().Adopt(std::move(claim));
+    StopTimer();
+    TakeRecoverySnapshot();
+}
+
+} // namespace
+
+bool DefaultRecoveryFolder(wchar_t (&folder)[MAX_PATH]) {
+    folder[0] = 0;
+    wchar_t base[MAX_PATH];
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, base)))
+        return false;
+    if (wcslen(base) + wcslen(kRecoverySubfolder) + kNameRoom > MAX_PATH)
+        return false;
+    wcscpy(folder, base);
+    wcscat(folder, kRecoverySubfolder);
+    return true;
+}
+
+void NoteDocumentChangeForRecovery() {
+    if (!g_state.recoverySnapshots || !g_state.mainWindow)
+        return;
+    uint64_t delay = NoteDocumentChange(schedule, GetTickCount64());
+    SetTimer(g_state.mainWindow, kRecoveryTimerId, static_cast<UINT>(delay), nullptr);
+}
+
+void OnRecoveryTimer(UINT_PTR id) {
+    if (id != kRecoveryTimerId)
+        return;
+    uint64_t delay = SnapshotDelay(schedule, GetTickCount64());
+    if (schedule.waiting && delay > 0) {
+        SetTimer(g_state.mainWindow, kRecoveryTimerId, static_cast<UINT>(delay), nullptr);
+        return;
+    }
+    StopTimer();
+    TakeRecoverySnapshot();
+}
+
+void TakeRecoverySnapshot() {
+    HWND edit = g_state.editWindow;
+    if (!g_state.recoverySnapshots || !edit || !SendMessageW(edit, EM_GETMODIFY, 0, 0))
+        return;
+    int length = GetWindowTextLengthW(edit);
+    if (length <= 0) {
+        // Nothing to bring back: an older snapshot of text since deleted would only mislead.
+        Writer().Discard();
+        return;
+    }
+    if (!PrepareWriter())
+        return;
+    // The same locked read of the control's own buffer as a save: no copy but the writer's.
+    LocalLockGuard lock(reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0)));
+    if (!lock)
+        return; // the next change tries again
+    Writer().Submit(static_cast<const wchar_t*>(lock.get()), static_cast<uint32_t>(length),
+                    SnapshotDocument{g_state.filePath, g_state.fileEncoding, g_state.lineEnding});
+}
+
+void DiscardRecoverySnapshot() {
+    StopTimer();
+    Writer().Discard();
+}
+
+void EndRecoverySnapshots() {
+    StopTimer();
+    Writer().Stop();
+}
+
+bool WaitForRecoverySnapshot(DWORD timeoutMs) {
+    return Writer().WaitUntilIdle(timeoutMs);
+}
+
+void OfferRecovery() {
+    wchar_t folder[MAX_PATH];
+    if (!DefaultRecoveryFolder(folder))
+        return;
+    std::vector<OrphanSnapshot> orphans = FindOrphanSnapshots(folder);
+    // The newest is offered; the others wait for later starts. One that turns out damaged or taken by
+    // another instance gives way to the next.
+    for (int newest = NewestOrphan(orphans); newest >= 0; newest = NewestOrphan(orphans)) {
+        ClaimedSnapshot claim;
+        if (ClaimSnapshot(folder, orphans[static_cast<size_t>(newest)], &claim) != ClaimResult::Claimed) {
+            orphans.erase(orphans.begin() + newest);
+            continue;
+        }
+        wchar_t untitled[kNameCapacity];
+        const wchar_t* name = reinterpret_cast<const wchar_t*>(claim.header.path.c_str());
+        if (!name[0]) {
+            LoadResourceString(IDS_UNTITLED, untitled, kNameCapacity);
+            name = untitled;
+        }
+        wchar_t when[2 * kTimeCapacity];
+        FormatSnapshotTime(claim.header.time, when, 2 * kTimeCapacity);
+        if (AskRecoverUnsavedText(name, when) == IDYES)
+            RestoreSnapshot(std::move(claim));
+        else
+            DeleteClaimedSnapshot(claim);
+        return;
+    }
+}
