@@ -1,8 +1,9 @@
 #!/bin/bash
-# Saves under real faults: a nearly full drive (a small tmpfs mapped as a Wine drive letter) and a large save
-# killed at random moments. Prints "N passed, N failed" last.
+# Saves under real faults: a nearly full drive (a small tmpfs mapped as a Wine drive letter), a large save
+# killed at random moments, and a large recovery snapshot killed at random moments. Prints "N passed, N failed"
+# last.
 #   INKWARDEN_MINGW_BUILD   the MinGW build folder (default build/mingw)
-#   KILL_TRIALS             kills that must land during a save (default 20)
+#   KILL_TRIALS             kills that must land during a save, and during a snapshot (default 20 each)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/env.sh"
@@ -47,8 +48,8 @@ else
     ln -s "$mountpoint" "$WINEPREFIX/dosdevices/$letter:"
     out=$(INKWARDEN_FULL_DRIVE="${letter^^}:\\" timeout --kill-after=10 300 wine "$core_tests" \
         --gtest_filter='NearlyFullDriveTest.*' 2>&1)
-    if grep -q '^\[  PASSED  \] 1 test' <<<"$out" && ! grep -q SKIPPED <<<"$out"; then
-        pass "a save that does not fit on a nearly full drive fails and keeps the original byte for byte"
+    if grep -q '^\[  PASSED  \] 2 tests' <<<"$out" && ! grep -q SKIPPED <<<"$out"; then
+        pass "a save or a snapshot that does not fit on a nearly full drive fails and keeps the older file whole"
     else
         fail "nearly full drive"
         echo "$out" | tail -n 25
@@ -71,6 +72,23 @@ seed=${KILL_SEED:-$$}
 RANDOM=$seed
 echo "kill trials: whole save ${save_ms} ms, $lines lines, seed $seed"
 
+# aimed_kill DELAY OUTPUT ARGUMENTS...: runs the probe with the arguments and kills it DELAY ms after it said
+# "saving" (its output goes to OUTPUT).
+aimed_kill() {
+    local delay=$1 said=$2
+    shift 2
+    wine "$probe" "$@" >"$said" 2>/dev/null &
+    local pid=$!
+    local waited=0
+    while ! grep -q saving "$said" 2>/dev/null && kill -0 "$pid" 2>/dev/null && [[ $waited -lt 3000 ]]; do
+        sleep 0.01
+        waited=$((waited + 1))
+    done
+    sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+
 # trials MODE COUNT MAXIMUM: kills saves of MODE until COUNT of them landed during the save (a temporary
 # file or a torn file left behind) or MAXIMUM kills were made; sets old_count, new_count, during, torn, made.
 trials() {
@@ -79,17 +97,7 @@ trials() {
     while [[ $during -lt $count && $made -lt $maximum ]]; do
         local next=$((current + 1))
         local delay=$((RANDOM * RANDOM % save_ms))
-        local said=$folder/probe.out
-        wine "$probe" "$mode" "$doc" "$next" "$lines" >"$said" 2>/dev/null &
-        local pid=$!
-        local waited=0
-        while ! grep -q saving "$said" 2>/dev/null && kill -0 "$pid" 2>/dev/null && [[ $waited -lt 3000 ]]; do
-            sleep 0.01
-            waited=$((waited + 1))
-        done
-        sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
-        kill -9 "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
+        aimed_kill "$delay" "$folder/probe.out" "$mode" "$doc" "$next" "$lines"
         made=$((made + 1))
         local result
         result=$(wine "$probe" check "$doc" "$lines" "$current" "$next" 2>/dev/null | tr -d '\r')
@@ -125,6 +133,45 @@ fi
 trials overwrite 3 10 "$last_generation"
 echo "control, in-place write: $made kills, torn file after $torn of them"
 rm -rf "$folder"
+
+# ---- 3. A large recovery snapshot killed at random moments ----
+# The editor's snapshot writer (its worker thread, temporary file, flush and rename) puts one generation of
+# about 40 MB in the folder and then the next over it; kills are aimed at the second write as at a save.
+folder=$(mktemp -d "$WINEPREFIX/drive_c/inkwarden-snapshot-kill.XXXXXX")
+recovery="C:\\$(basename "$folder")"
+lines=${KILL_SNAPSHOT_LINES:-300000}
+snapshot_ms=$(wine "$probe" snapshot "$recovery" 0 "$lines" 2>/dev/null | tr -d '\r' |
+    sed -n 's/^saved in \([0-9]*\) ms$/\1/p')
+[[ -n $snapshot_ms ]] || fail "first snapshot of the trial text"
+[[ ${snapshot_ms:-0} -gt 20 ]] || snapshot_ms=20
+echo "snapshot kill trials: whole snapshot ${snapshot_ms} ms, $lines lines"
+made=0 during=0 torn=0 old_count=0 new_count=0 none=0
+while [[ $during -lt $wanted && $made -lt $((wanted * 4)) ]]; do
+    find "$folder" -type f -delete
+    delay=$((RANDOM * RANDOM % snapshot_ms))
+    aimed_kill "$delay" "$folder.out" snapshot "$recovery" "$made" "$lines"
+    result=$(wine "$probe" check-snapshots "$recovery" "$lines" "$made" 2>/dev/null | tr -d '\r')
+    made=$((made + 1))
+    [[ -n $(find "$folder" -name '*.~ink*.tmp') ]] && during=$((during + 1))
+    case $result in
+    old) old_count=$((old_count + 1)) ;;
+    new) new_count=$((new_count + 1))
+        # The write was over before the kill: a busy moment made the first one slow. Aim sooner.
+        [[ $delay -gt 20 ]] && snapshot_ms=$delay ;;
+    none) none=$((none + 1)) ;;
+    *) torn=$((torn + 1))
+        echo "  kill $made after ${delay} ms: $result" ;;
+    esac
+done
+rm -rf "$folder" "$folder.out"
+echo "snapshot: $made kills, $during during the write, whole older $old_count, whole newer $new_count, none $none, torn $torn"
+if [[ $torn -ne 0 || $none -ne 0 ]]; then
+    fail "a killed snapshot write left a torn snapshot or none at all ($torn torn, $none none, of $made)"
+elif [[ $during -lt $wanted ]]; then
+    fail "only $during of $made kills landed during a snapshot write (wanted $wanted)"
+else
+    pass "$made kills of a large snapshot write ($during during the write) always left the whole older or newer one"
+fi
 
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]
