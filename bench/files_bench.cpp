@@ -7,46 +7,12 @@
 // The process ends without destroying its window, so no settings are written.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
-#include <vector>
 
-#include "app/editor_state.h"
-#include "app/startup.h"
+#include "bench/main_window_bench.h"
 #include "document/file_commands.h"
 #include "document/safe_save_win32.h"
-
-namespace {
-
-double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-template <typename Work> double MedianMs(int runs, Work work) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        LARGE_INTEGER t0, t1;
-        QueryPerformanceCounter(&t0);
-        work();
-        QueryPerformanceCounter(&t1);
-        times.push_back(Milliseconds(t0, t1));
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void Pump() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
-} // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
@@ -58,14 +24,8 @@ int wmain(int argc, wchar_t** argv) {
     if (runs < 1)
         runs = 1;
 
-    ResetEditorState(GetModuleHandleW(nullptr));
-    g_state.showStatusBar = 1;
-    BuildFileFilter();
-    if (!RegisterMainWindowClass() || !CreateMainWindow()) {
-        std::printf("cannot create the main window: error %lu\n", GetLastError());
+    if (!CreateBenchMainWindow())
         return 1;
-    }
-    Pump();
     HWND edit = g_state.editWindow;
 
     double open = MedianMs(runs, [&] {
