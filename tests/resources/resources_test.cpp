@@ -633,6 +633,8 @@ TEST(Manifest, RequestsCommonControls6AsInvoker) {
     std::string xml(reinterpret_cast<const char*>(blob.data), blob.size);
     EXPECT_NE(xml.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
     EXPECT_NE(xml.find("level=\"asInvoker\""), std::string::npos);
+    // The program's own identity carries the one version of the version block, filled in by the build.
+    EXPECT_NE(xml.find("name=\"Ambervane.Inkwarden\" version=\"1.0.1.0\""), std::string::npos) << xml;
 
     // The manifest is in effect: comctl32 comes from the side-by-side store as version 6 of the assembly,
     // not from the system folder. (Wine's DllGetVersion says 5.81 for both copies, so the path is the test.)
