@@ -9,6 +9,7 @@
 #include "settings/settings_store.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCommand) {
+    RestrictDllSearchToSystemFolder();
     ApplyLanguageLayout(GetUserDefaultUILanguage());
     ResetEditorState(instance);
     BuildFileFilter();

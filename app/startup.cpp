@@ -30,6 +30,18 @@ bool AppendFilterPart(const wchar_t* text, int* used) {
 }
 } // namespace
 
+void RestrictDllSearchToSystemFolder() {
+    // Looked up at run time: Windows 7 without update KB2533623 lacks it and must still start. There, an empty
+    // DLL directory at least takes the current folder out of the search.
+    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    auto setDefault = kernel ? reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+                                   reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")))
+                             : nullptr;
+    if (!setDefault || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32))
+        SetDllDirectoryW(L"");
+}
+
 void ApplyLanguageLayout(LANGID language) {
     if (language == kHebrew)
         SetProcessDefaultLayout(LAYOUT_RTL);

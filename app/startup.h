@@ -2,6 +2,10 @@
 // The steps of start-up and the message loop, in the order wWinMain runs them.
 #include <windows.h>
 
+// Makes every DLL loaded from now on come from the system folder only, never from the program's own
+// folder or the current one, so a DLL planted beside a downloaded inkwarden.exe is never loaded. Runs first.
+void RestrictDllSearchToSystemFolder();
+
 // Mirrors every window of the process when the user interface language is Hebrew (1037), and only then.
 void ApplyLanguageLayout(LANGID language);
 
