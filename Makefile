@@ -1,10 +1,11 @@
 # make test   installs what is missing, builds both configurations and runs every test
+# make dist   builds the release from the committed tree into dist/: zip, installer, SHA256SUMS
 # make run    opens the editor (make run FILE=path opens a file)
 # make bench  prints the benchmark figures
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: all test run bench setup build native mingw clean
+.PHONY: all test run bench setup build native mingw dist clean
 
 all: build
 
@@ -23,7 +24,10 @@ mingw: setup
 
 build: native mingw
 
-test: build
+dist: setup
+	@scripts/dist.sh
+
+test: build dist
 	@scripts/run-tests.sh
 
 run: mingw

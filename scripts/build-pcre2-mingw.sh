@@ -29,6 +29,7 @@ if [[ -z $tarball ]]; then
     tarball=$(ls pcre2_*.orig.tar.* | head -n1)
 fi
 
+# Like the program: the stack protector on, and no folder of this machine in the library.
 srcdir=$(tar -tf "$tarball" | sed -n 1p | cut -d/ -f1)
 [[ -d $srcdir ]] || tar -xf "$tarball"
 
@@ -36,6 +37,7 @@ cmake -S "$srcdir" -B build -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
     -DCMAKE_INSTALL_PREFIX="$out" \
     -DCMAKE_BUILD_TYPE=Release \
+    "-DCMAKE_C_FLAGS=-fstack-protector-strong -ffile-prefix-map=$work=pcre2" \
     -DPCRE2_BUILD_PCRE2_8=OFF -DPCRE2_BUILD_PCRE2_16=ON -DPCRE2_SUPPORT_UNICODE=ON \
     -DPCRE2_SUPPORT_JIT=OFF -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF \
     -DBUILD_SHARED_LIBS=OFF >/dev/null

@@ -15,6 +15,7 @@ packages=(
     libpcre2-dev googletest clang libclang-rt-14-dev
     cups printer-driver-cups-pdf libcups2:i386 poppler-utils
     fonts-ipafont-gothic fonts-noto-cjk fonts-dejavu-core perl locales
+    nsis osslsigncode openssl zip unzip
 )
 
 sudo_cmd=()
