@@ -1,20 +1,23 @@
 #include "batch/batch_dialogs_win32.h"
 
-#include <new>
+#include <memory>
 #include <utility>
 
 #include "app/display_scale.h"
 #include "app/display_scale_win32.h"
+#include "app/boundary.h"
 #include "app/edit_control.h"
 #include "app/editor_state.h"
 #include "app/messages.h"
 #include "app/strings.h"
 #include "batch/batch_dialogs.h"
+#include "batch/batch_replace_all.h"
 #include "batch/cyclic_replacement.h"
 #include "batch/list_edits.h"
 #include "batch/multiple_replacement.h"
 #include "resources/resource.h"
 #include "search/find_dialogs.h"
+#include "search/edit_target_win32.h"
 #include "search/find_replace_win32.h"
 
 namespace {
@@ -233,30 +236,35 @@ template <class Data> void OnListCommand(HWND dialog, Data* data, int command) {
     }
 }
 
-// The procedure of a list dialog; current is its record pointer while it is open.
+// The procedure of a list dialog; current is its record pointer while it is open. Out of memory while
+// editing the list drops that change and says so; the dialog stays usable.
 template <class Data>
 INT_PTR ListDialogMessage(Data*& current, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
+    INT_PTR result = FALSE;
+    RunAtBoundary([&] {
         switch (message) {
         case WM_INITDIALOG:
             current = reinterpret_cast<Data*>(lParam);
             OnListInit(dialog, *current);
-            return TRUE;
-        case WM_COMMAND: OnListCommand(dialog, current, LOWORD(wParam)); return TRUE;
+            result = TRUE;
+            return;
+        case WM_COMMAND:
+            OnListCommand(dialog, current, LOWORD(wParam));
+            result = TRUE;
+            return;
         // Not handled: the system scales the dialog itself; the entries are ours to scale.
-        case WM_DPICHANGED: SetEntryHeight(dialog, HIWORD(wParam)); return FALSE;
-        case WM_DESTROY: current = nullptr; return FALSE;
+        case WM_DPICHANGED: SetEntryHeight(dialog, HIWORD(wParam)); return;
+        case WM_DESTROY: current = nullptr; return;
         }
-    } catch (const std::bad_alloc&) {
-        // Out of memory while editing the list: the change is dropped, the dialog stays usable.
-    }
-    return FALSE;
+    });
+    return result;
 }
 
 // The procedure of an Add dialog; the pair's has a second edit for the replacement.
 template <class Data>
 INT_PTR AddDialogMessage(Data*& current, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
+    INT_PTR result = FALSE;
+    RunAtBoundary([&] {
         switch (message) {
         case WM_INITDIALOG: {
             current = reinterpret_cast<Data*>(lParam);
@@ -264,7 +272,8 @@ INT_PTR AddDialogMessage(Data*& current, HWND dialog, UINT message, WPARAM wPara
             if (HWND replacement = GetDlgItem(dialog, IDC_BATCH_ADD_REPLACE))
                 SendMessageW(replacement, EM_LIMITTEXT, kMaxTypedUnits, 0);
             EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
-            return TRUE;
+            result = TRUE;
+            return;
         }
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
@@ -272,19 +281,23 @@ INT_PTR AddDialogMessage(Data*& current, HWND dialog, UINT message, WPARAM wPara
                 if (HIWORD(wParam) == EN_CHANGE)
                     EnableWindow(GetDlgItem(dialog, IDOK),
                                  GetWindowTextLengthW(GetDlgItem(dialog, IDC_BATCH_ADD_TEXT)) > 0);
-                return TRUE;
+                result = TRUE;
+                return;
             case IDOK:
                 if (current && TakeAddedEntry(dialog, *current))
                     EndDialog(dialog, IDOK);
-                return TRUE;
-            case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+                result = TRUE;
+                return;
+            case IDCANCEL:
+                EndDialog(dialog, IDCANCEL);
+                result = TRUE;
+                return;
             }
-            return FALSE;
-        case WM_DESTROY: current = nullptr; return FALSE;
+            return;
+        case WM_DESTROY: current = nullptr; return;
         }
-    } catch (const std::bad_alloc&) {
-    }
-    return FALSE;
+    });
+    return result;
 }
 
 // The request of a batch run: the editor's request with the built strings, a regular expression, downwards;
@@ -304,7 +317,9 @@ FindReplaceRequest MakeBatchRequest(std::u16string& pattern, std::u16string& rep
 
 void RunBatchReplacement(std::u16string& pattern, std::u16string& replacement, int matchCase, int wholeWord) {
     FindReplaceRequest request = MakeBatchRequest(pattern, replacement, matchCase);
-    ReplaceAll(&request);
+    EditControlTarget target(g_state.editWindow);
+    MessageBoxReporter reporter;
+    BatchReplaceAll(ToSearchRequest(&request), target, &reporter);
     // The Find and Replace dialogs set an untouched request up on their first use, which would drop the
     // choices written back here; so such a request is set up first.
     if (!g_state.findReplace.lpstrFindWhat)
@@ -313,9 +328,10 @@ void RunBatchReplacement(std::u16string& pattern, std::u16string& replacement, i
 }
 
 // Runs a list dialog on a working copy of the stored list and, after its Replace All, runs the replacement
-// and stores the working list in place of the old one: moved, not copied.
+// and stores the working list in place of the old one: moved, not copied. Out of memory leaves the document
+// and the stored list as they were, and says so once.
 template <class Data, class List> void RunListCommand(UINT templateId, DLGPROC procedure, List*& stored) {
-    try {
+    RunAtBoundary([&] {
         Data data{};
         if (stored)
             ListOf(data) = *stored;
@@ -328,13 +344,12 @@ template <class Data, class List> void RunListCommand(UINT templateId, DLGPROC p
         if (ended != IDOK)
             return;
         WaitCursorScope wait;
+        // Made first, so that nothing can fail between the run and the list taking its place.
+        std::unique_ptr<List> moved(new List(std::move(ListOf(data))));
         RunBatchReplacement(data.pattern, data.replacement, data.matchCase, data.wholeWord);
-        auto* moved = new List(std::move(ListOf(data)));
         delete stored;
-        stored = moved;
-    } catch (const std::bad_alloc&) {
-        // Out of memory: the stored list stays as it was.
-    }
+        stored = moved.release();
+    });
 }
 
 } // namespace

@@ -23,7 +23,8 @@ EdgeKind ClassifyEdge(const std::u16string& text, size_t start, size_t end) {
     RegexMatcher matcher;
     if (!matcher.Compile(u"[\\p{L}\\p{N}]", false, nullptr))
         return EdgeKind::Other;
-    return matcher.MatchesRange(text.c_str(), static_cast<unsigned>(start), static_cast<unsigned>(end))
+    return matcher.MatchesRange(text.c_str(), static_cast<uint32_t>(text.size()), static_cast<uint32_t>(start),
+                                static_cast<uint32_t>(end))
                ? EdgeKind::OtherLetterOrDigit
                : EdgeKind::Other;
 }

@@ -87,6 +87,8 @@
 #define IDS_FILE_TOO_LARGE 416
 #define IDS_PATH_TOO_LONG 417
 #define IDS_ANSI_LOSES_CHARACTERS 418
+// A batch list whose pattern the library refuses as too large.
+#define IDS_BATCH_LIST_TOO_LONG 419
 
 // ---- Go To dialog ----
 #define IDD_GOTO 519

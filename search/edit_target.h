@@ -16,9 +16,41 @@ public:
     virtual void GetSelection(uint32_t* start, uint32_t* end) = 0;
     // Selects start..end (clamped to the text); the caret goes to end.
     virtual void SetSelection(uint32_t start, uint32_t end) = 0;
-    // Replaces the selection by text (zero-terminated) as one undoable edit; the caret ends after it.
-    virtual void ReplaceSelection(const char16_t* text) = 0;
+    // Replaces the selection by text (zero-terminated) as one undoable edit; the caret ends after it. False
+    // when the control could not make room for the text and left it as it was.
+    virtual bool ReplaceSelection(const char16_t* text) = 0;
     virtual void ScrollCaret() = 0;
+};
+
+// Holds the edit target's text lock for one scope.
+class TextLock {
+public:
+    explicit TextLock(EditTarget& target) : target(target) {}
+    ~TextLock() { Release(); }
+    TextLock(const TextLock&) = delete;
+    TextLock& operator=(const TextLock&) = delete;
+
+    // Takes the text anew: false when there is text but it cannot be had. text is null for an empty text.
+    bool Acquire() {
+        Release();
+        count = target.TextLength();
+        if (count == 0)
+            return true;
+        text = target.LockText();
+        held = text != nullptr;
+        return held;
+    }
+    void Release() {
+        if (held)
+            target.UnlockText();
+        held = false;
+        text = nullptr;
+    }
+
+    EditTarget& target;
+    const char16_t* text = nullptr;
+    uint32_t count = 0;
+    bool held = false;
 };
 
 class SearchReporter {
@@ -29,4 +61,6 @@ public:
     virtual void NotFound(const char16_t* findWhat) = 0;
     // The library gave up (a resource limit or no memory), so an occurrence may exist; errorText says why.
     virtual void SearchStopped(const std::u16string& errorText) = 0;
+    // A batch list's pattern did not compile: the library refused it as too large for one run.
+    virtual void ListTooLong() = 0;
 };

@@ -3,6 +3,7 @@
 #include "app/editor_state.h"
 #include "app/strings.h"
 #include "resources/resource.h"
+#include "search/text_positions.h"
 
 #include <string>
 
@@ -13,6 +14,8 @@ const wchar_t* Wide(const char16_t* text) {
 }
 
 constexpr int kMessageUnits = 128;
+// A pattern longer than this is shortened in the invalid-expression box (up to 511 units can be typed).
+constexpr size_t kPatternShownUnits = 60;
 
 } // namespace
 
@@ -50,8 +53,13 @@ void EditControlTarget::SetSelection(uint32_t start, uint32_t end) {
     SendMessageW(edit, EM_SETSEL, start, end);
 }
 
-void EditControlTarget::ReplaceSelection(const char16_t* text) {
+bool EditControlTarget::ReplaceSelection(const char16_t* text) {
+    // The control tells only its parent (EN_ERRSPACE) when it cannot make room; its length says it here.
+    uint32_t start = 0, end = 0;
+    GetSelection(&start, &end);
+    const uint64_t expected = uint64_t(TextLength()) - (end - start) + std::char_traits<char16_t>::length(text);
     SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Wide(text)));
+    return TextLength() == expected;
 }
 
 void EditControlTarget::ScrollCaret() {
@@ -63,10 +71,11 @@ void MessageBoxReporter::InvalidExpression(const char16_t* pattern, const std::u
     LoadResourceString(IDS_INVALID_REGEX, head, kMessageUnits);
     wchar_t caption[kMessageUnits];
     LoadResourceString(IDS_PROGRAM_NAME, caption, kMessageUnits);
-    // The pattern and the library's text are joined in full; only the loaded strings have fixed buffers.
+    // The library's text is joined in full; a long pattern is shortened with an ellipsis, so that the box
+    // stays narrower than the screen.
     std::wstring text = head;
     text += L" '";
-    text += Wide(pattern);
+    text += Wide(ShortenWithEllipsis(pattern, kPatternShownUnits).c_str());
     text += L"':\n";
     text += Wide(errorText.c_str());
     MessageBoxW(g_state.findDialog, text.c_str(), caption, MB_ICONERROR);
@@ -87,6 +96,14 @@ void MessageBoxReporter::SearchStopped(const std::u16string& errorText) {
     LoadResourceString(IDS_SEARCH_STOPPED, format, kMessageUnits);
     wchar_t text[kMessageUnits * 2];
     FormatBounded(text, kMessageUnits * 2, format, Wide(errorText.c_str()));
+    wchar_t caption[kMessageUnits];
+    LoadResourceString(IDS_PROGRAM_NAME, caption, kMessageUnits);
+    MessageBoxW(g_state.findDialog, text, caption, MB_ICONERROR);
+}
+
+void MessageBoxReporter::ListTooLong() {
+    wchar_t text[kMessageUnits * 2];
+    LoadResourceString(IDS_BATCH_LIST_TOO_LONG, text, kMessageUnits * 2);
     wchar_t caption[kMessageUnits];
     LoadResourceString(IDS_PROGRAM_NAME, caption, kMessageUnits);
     MessageBoxW(g_state.findDialog, text, caption, MB_ICONERROR);

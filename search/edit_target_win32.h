@@ -15,7 +15,7 @@ public:
     void UnlockText() override;
     void GetSelection(uint32_t* start, uint32_t* end) override;
     void SetSelection(uint32_t start, uint32_t end) override;
-    void ReplaceSelection(const char16_t* text) override;
+    bool ReplaceSelection(const char16_t* text) override;
     void ScrollCaret() override;
 
 private:
@@ -28,4 +28,5 @@ public:
     void InvalidExpression(const char16_t* pattern, const std::u16string& errorText) override;
     void NotFound(const char16_t* findWhat) override;
     void SearchStopped(const std::u16string& errorText) override;
+    void ListTooLong() override;
 };

@@ -1,5 +1,6 @@
 #include "search/find_replace_win32.h"
 
+#include "app/boundary.h"
 #include "app/edit_control.h"
 #include "search/edit_target_win32.h"
 #include "search/search_engine.h"
@@ -8,8 +9,6 @@
 
 static_assert(kFindDown == FR_DOWN && kFindWholeWord == FR_WHOLEWORD && kFindMatchCase == FR_MATCHCASE);
 static_assert(sizeof(FINDREPLACEW) == 40, "the request's platform part is the 32-bit FINDREPLACEW");
-
-namespace {
 
 SearchRequest ToSearchRequest(const FindReplaceRequest* request) {
     SearchRequest search;
@@ -22,18 +21,23 @@ SearchRequest ToSearchRequest(const FindReplaceRequest* request) {
     return search;
 }
 
-} // namespace
-
 bool FindOrReplace(FindReplaceRequest* request, bool replace, bool report) {
-    EditControlTarget target(g_state.editWindow);
-    MessageBoxReporter reporter;
-    return FindOrReplace(ToSearchRequest(request), target, &reporter, replace, report);
+    bool found = false;
+    RunAtBoundary([&] {
+        EditControlTarget target(g_state.editWindow);
+        MessageBoxReporter reporter;
+        found = FindOrReplace(ToSearchRequest(request), target, &reporter, replace, report);
+    });
+    return found;
 }
 
 bool ReplaceAll(FindReplaceRequest* request) {
-    EditControlTarget target(g_state.editWindow);
-    MessageBoxReporter reporter;
-    return ReplaceAll(ToSearchRequest(request), target, &reporter);
+    RunAtBoundary([&] {
+        EditControlTarget target(g_state.editWindow);
+        MessageBoxReporter reporter;
+        ReplaceAll(ToSearchRequest(request), target, &reporter);
+    });
+    return false;
 }
 
 LRESULT HandleFindReplaceMessage(FindReplaceRequest* request) {

@@ -32,9 +32,11 @@ void MemoryEditTarget::SetSelection(uint32_t start, uint32_t end) {
     selEnd = std::max(start, end);
 }
 
-void MemoryEditTarget::ReplaceSelection(const char16_t* replacement) {
+bool MemoryEditTarget::ReplaceSelection(const char16_t* replacement) {
     if (locked)
         std::abort();
+    if (replaceFails)
+        return false;
     std::u16string_view inserted(replacement);
     undoText.assign(text, selStart, selEnd - selStart);
     undoStart = selStart;
@@ -43,6 +45,7 @@ void MemoryEditTarget::ReplaceSelection(const char16_t* replacement) {
     text.replace(selStart, selEnd - selStart, inserted.data(), inserted.size());
     selStart = selEnd = undoEnd;
     ++replaceCount;
+    return true;
 }
 
 bool MemoryEditTarget::Undo() {
@@ -66,4 +69,8 @@ void RecordingReporter::NotFound(const char16_t* findWhat) {
 
 void RecordingReporter::SearchStopped(const std::u16string& errorText) {
     messages.push_back({SearchMessageKind::SearchStopped, u"", errorText});
+}
+
+void RecordingReporter::ListTooLong() {
+    messages.push_back({SearchMessageKind::ListTooLong, u"", u""});
 }

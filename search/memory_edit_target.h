@@ -17,7 +17,7 @@ public:
     void UnlockText() override;
     void GetSelection(uint32_t* start, uint32_t* end) override;
     void SetSelection(uint32_t start, uint32_t end) override;
-    void ReplaceSelection(const char16_t* replacement) override;
+    bool ReplaceSelection(const char16_t* replacement) override;
     void ScrollCaret() override {}
     // Undoes the last ReplaceSelection, as EM_UNDO does; false when there is nothing to undo.
     bool Undo();
@@ -27,6 +27,7 @@ public:
     uint32_t selEnd = 0;
     int replaceCount = 0; // ReplaceSelection calls, i.e. edits made to the text
     bool lockFails = false;
+    bool replaceFails = false; // ReplaceSelection refuses, as a control out of memory does
     bool locked = false;
 
 private:
@@ -35,12 +36,12 @@ private:
     bool canUndo = false;
 };
 
-enum class SearchMessageKind { InvalidExpression, NotFound, SearchStopped };
+enum class SearchMessageKind { InvalidExpression, NotFound, SearchStopped, ListTooLong };
 
 struct RecordedSearchMessage {
     SearchMessageKind kind;
-    std::u16string subject; // the pattern or search text; empty for a stop
-    std::u16string detail;  // the library's text; empty for not found
+    std::u16string subject; // the pattern or search text; empty for a stop and a list too long
+    std::u16string detail;  // the library's text; empty for not found and a list too long
     bool operator==(const RecordedSearchMessage&) const = default;
 };
 
@@ -49,6 +50,7 @@ public:
     void InvalidExpression(const char16_t* pattern, const std::u16string& errorText) override;
     void NotFound(const char16_t* findWhat) override;
     void SearchStopped(const std::u16string& errorText) override;
+    void ListTooLong() override;
 
     std::vector<RecordedSearchMessage> messages;
 };

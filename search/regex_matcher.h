@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 class RegexMatcher {
 public:
@@ -15,27 +15,25 @@ public:
     RegexMatcher(const RegexMatcher&) = delete;
     RegexMatcher& operator=(const RegexMatcher&) = delete;
 
-    // Compiles pattern (zero-terminated); on failure errorText (when given) receives the library's message.
+    // Compiles pattern (zero-terminated) for text whose lines end in CR LF; on failure errorText (when
+    // given) receives the library's message.
     bool Compile(const char16_t* pattern, bool ignoreCase, std::u16string* errorText);
-    // The first non-empty match at or after start; empty matches are stepped over one unit at a time.
+    // The first non-empty match at or after start; empty matches are stepped over one code point at a time.
+    // A start inside a surrogate pair begins after the pair.
     bool FindNext(const char16_t* subject, uint32_t length, uint32_t start, uint32_t* matchStart, uint32_t* matchEnd);
-    // Whether the pattern, anchored at start on the text cut off at end, matches exactly up to end.
-    bool MatchesRange(const char16_t* subject, uint32_t start, uint32_t end);
-    // The replacement expanded for an anchored match at the start of start..end, followed by the rest of
-    // the range; the text outside the range is invisible to the pattern.
-    bool SubstituteRange(const char16_t* subject, uint32_t start, uint32_t end, const char16_t* replacement,
-                         std::u16string* result);
+    // Whether the pattern, anchored at start on the whole subject, matches exactly start..end: the text on
+    // both sides is visible to look-behind, look-ahead, \b and $.
+    bool MatchesRange(const char16_t* subject, uint32_t length, uint32_t start, uint32_t end);
+    // The replacement expanded for the match that the last successful FindNext or MatchesRange made on the
+    // same subject and length; only the replacement, not the text around the match.
+    bool SubstituteMatch(const char16_t* subject, uint32_t length, const char16_t* replacement, std::u16string* result);
 
-    // SubstituteRange that lets the library match in this matcher's own match block instead of making a
-    // temporary one on every call; the result is the same.
-    bool SubstituteRangeReusing(const char16_t* subject, uint32_t start, uint32_t end, const char16_t* replacement,
-                                std::u16string* result);
-
-    // FindNext for a caller that has already established that the subject is valid UTF-16 from its first
-    // unit to its end (Replace All checks once instead of the library re-checking the rest of the text on
-    // every call). A start offset inside a surrogate pair still fails as it does in FindNext.
+    // FindNext and MatchesRange for a caller that has already established that the subject is valid UTF-16
+    // from the library's check start to its end (Replace All checks once instead of the library re-checking
+    // the rest of the text on every call). A start inside a surrogate pair is still moved past it.
     bool FindNextPrevalidated(const char16_t* subject, uint32_t length, uint32_t start, uint32_t* matchStart,
                               uint32_t* matchEnd);
+    bool MatchesRangePrevalidated(const char16_t* subject, uint32_t length, uint32_t start, uint32_t end);
 
     // The library's result of the last failed match attempt of FindNext or MatchesRange other than "no
     // match" (0 when the last attempt matched or simply found nothing).
@@ -45,16 +43,19 @@ public:
     bool StoppedByLimit() const;
     // The longest look-behind of the compiled pattern in characters (\b and \A count as one); 0 when none.
     uint32_t MaxLookbehind() const;
+    // The capture group that took part in the last match, counting from 1 (the lowest when several did);
+    // 0 when none did.
+    uint32_t MatchedGroup() const;
 
 private:
-    bool Substitute(const char16_t* subject, uint32_t start, uint32_t end, const char16_t* replacement,
-                    pcre2_match_data* block, std::u16string* result);
     bool FindNextWith(const char16_t* subject, uint32_t length, uint32_t start, uint32_t options, uint32_t* matchStart,
                       uint32_t* matchEnd);
+    bool MatchesRangeWith(const char16_t* subject, uint32_t length, uint32_t start, uint32_t end, uint32_t options);
 
     pcre2_code* code = nullptr;
     pcre2_match_data* matchData = nullptr;
     int lastMatchError = 0;
+    uint32_t lastStartOffset = 0; // of the last successful match, for SubstituteMatch
     // Output room for substitutions, kept between calls: a Replace All substitutes once per match, and
     // growing a fresh string would clear the whole estimate every time.
     std::vector<char16_t> substituteBuffer;

@@ -1,7 +1,7 @@
 // Replace All computed in memory. The result is what repeated FindOrReplace calls (replace on, direction
-// down, starting from an empty selection at 0) would leave behind: the same text, the same selection and
-// the same messages. Instead of one edit per occurrence, which the edit control makes slow, the new text of
-// the span from the first to the last replaced unit goes to the control as one edit.
+// down whatever the request says, starting from an empty selection at 0) would leave behind: the same text,
+// the same selection and the same messages. Instead of one edit per occurrence, which the edit control makes slow, the
+// new text of the span from the first to the last replaced unit goes to the control as one edit.
 //
 // The stepwise loop searches the changed text after each replacement, so look-behind, \b and ^ see the
 // inserted text. The text being worked on is kept as "out" (everything before the search position, already
@@ -12,8 +12,10 @@
 
 #include "document/utf_convert.h"
 #include "search/regex_matcher.h"
+#include "search/text_positions.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,22 +103,35 @@ private:
                 lastMatchError = asked ? matcher->LastMatchError() : 0;
                 return false;
             }
-            if (!wholeWord || WholeWordAt(ms, me)) {
+            if (IsOccurrenceAt(ms, me)) {
                 *s = ms;
                 *e = me;
                 return true;
             }
-            start = ms + 1;
+            start = NextCodePointAfter(ms);
         }
         return false;
     }
 
-    bool WholeWordAt(uint32_t s, uint32_t e) const {
+    // FindOrReplace's rule for a match of the regular expression, on the virtual text.
+    bool IsOccurrenceAt(uint32_t s, uint32_t e) const {
+        if (SplitsCharacterAtV(s) || SplitsCharacterAtV(e))
+            return false;
+        if (!wholeWord)
+            return true;
         if (s > 0 && IsWordChar(UnitAt(s - 1)))
             return false;
         if (e < Count() && IsWordChar(UnitAt(e)))
             return false;
         return true;
+    }
+
+    bool SplitsCharacterAtV(uint32_t v) const {
+        return v > 0 && v < Count() && SplitsCharacter(UnitAt(v - 1), UnitAt(v));
+    }
+
+    uint32_t NextCodePointAfter(uint32_t v) const {
+        return (v + 1 < Count() && IsHighSurrogate(UnitAt(v)) && IsLowSurrogate(UnitAt(v + 1))) ? v + 2 : v + 1;
     }
 
     bool SearchPlain(uint32_t start, uint32_t* s, uint32_t* e) const {
@@ -218,12 +233,14 @@ private:
             insert->assign(request.replaceWith);
             return true;
         }
+        // The search that found s..e had the library check the text from before s to the end, and the text
+        // has not changed since.
         const uint32_t origin = WindowOrigin();
-        if (!matcher->MatchesRange(Window(), s - origin, e - origin))
+        if (!matcher->MatchesRangePrevalidated(Window(), WindowLength(), s - origin, e - origin))
             return false;
-        if (wholeWord && !WholeWordAt(s, e))
+        if (!IsOccurrenceAt(s, e))
             return false;
-        if (!matcher->SubstituteRangeReusing(Window(), s - origin, e - origin, request.replaceWith, insert))
+        if (!matcher->SubstituteMatch(Window(), WindowLength(), request.replaceWith, insert))
             return false;
         // The edit control takes the replacement as a zero-terminated string.
         size_t zero = insert->find(u'\0');
@@ -282,11 +299,14 @@ private:
 
 } // namespace
 
-bool ReplaceAll(const SearchRequest& request, EditTarget& target, SearchReporter* reporter) {
+bool ReplaceAll(const SearchRequest& asked, EditTarget& target, SearchReporter* reporter) {
+    // Every occurrence in the document, whatever the direction: the direction is for Find Next and Replace.
+    SearchRequest request = asked;
+    request.flags |= kFindDown;
     target.SetSelection(0, 0);
     const uint32_t findLen = static_cast<uint32_t>(std::char_traits<char16_t>::length(request.findWhat));
-    // Upward nothing lies before 0, and an empty plain search text finds nothing: one step says so.
-    if (!(request.flags & kFindDown) || (!request.useRegex && findLen == 0))
+    // An empty plain search text finds nothing: one step says so.
+    if (!request.useRegex && findLen == 0)
         return FindOrReplace(request, target, reporter, true, true);
 
     RegexMatcher matcher;
@@ -298,17 +318,16 @@ bool ReplaceAll(const SearchRequest& request, EditTarget& target, SearchReporter
             return false;
         }
     }
-    const uint32_t count = target.TextLength();
-    if (count == 0) {
+    TextLock lock(target);
+    if (!lock.Acquire())
+        return false;
+    if (lock.count == 0) {
         if (reporter)
             reporter->NotFound(request.findWhat);
         return false;
     }
-    const char16_t* text = target.LockText();
-    if (!text)
-        return false;
-    ReplaceAllRun run(request, request.useRegex ? &matcher : nullptr, text, count);
-    target.UnlockText();
+    ReplaceAllRun run(request, request.useRegex ? &matcher : nullptr, lock.text, lock.count);
+    lock.Release();
 
     bool stopped = false;
     int matchError = 0;
@@ -324,7 +343,8 @@ bool ReplaceAll(const SearchRequest& request, EditTarget& target, SearchReporter
     }
     if (replaced) {
         target.SetSelection(run.spanStart, run.spanEnd);
-        target.ReplaceSelection(run.out.c_str() + run.spanStart);
+        if (!target.ReplaceSelection(run.out.c_str() + run.spanStart))
+            throw std::bad_alloc(); // the control is out of memory; the window side says so
     }
     if (!replaced || !run.lastWasReplacement)
         target.SetSelection(run.lastFoundStart, run.lastFoundEnd);

@@ -1,9 +1,11 @@
 #include "search/search_engine.h"
 
 #include "search/regex_matcher.h"
+#include "search/text_positions.h"
 
 #include <algorithm>
 #include <cwctype>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,36 +25,13 @@ bool IsWholeWord(const char16_t* text, uint32_t count, uint32_t s, uint32_t e) {
     return true;
 }
 
-// Holds the edit target's text lock for one scope.
-class TextLock {
-public:
-    explicit TextLock(EditTarget& target) : target(target) {}
-    ~TextLock() { Release(); }
-    TextLock(const TextLock&) = delete;
-    TextLock& operator=(const TextLock&) = delete;
-
-    // Takes the text anew: false when there is text but it cannot be had. text() is null for an empty text.
-    bool Acquire() {
-        Release();
-        count = target.TextLength();
-        if (count == 0)
-            return true;
-        text = target.LockText();
-        held = text != nullptr;
-        return held;
-    }
-    void Release() {
-        if (held)
-            target.UnlockText();
-        held = false;
-        text = nullptr;
-    }
-
-    EditTarget& target;
-    const char16_t* text = nullptr;
-    uint32_t count = 0;
-    bool held = false;
-};
+// Whether the match s..e of a regular expression is an occurrence: it neither begins nor ends inside a
+// character, and it is a whole word when the request asks for one.
+bool IsRegexOccurrence(const char16_t* text, uint32_t count, uint32_t s, uint32_t e, bool wholeWord) {
+    if (SplitsCharacterAt(text, count, s) || SplitsCharacterAt(text, count, e))
+        return false;
+    return !wholeWord || IsWholeWord(text, count, s, e);
+}
 
 void ReportEnd(const SearchRequest& request, SearchReporter* reporter, bool stopped, int matchError) {
     if (!reporter)
@@ -83,8 +62,11 @@ bool MatchPlainAt(const SearchRequest& request, const char16_t* text, uint32_t c
         if (a == 0)
             break;
     }
+    const uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(pos) + n, count));
+    if (SplitsCharacterAt(text, count, pos) || SplitsCharacterAt(text, count, end))
+        return false;
     if (request.flags & kFindWholeWord)
-        return IsWholeWord(text, count, pos, static_cast<uint32_t>(std::min<uint64_t>(uint64_t(pos) + n, count)));
+        return IsWholeWord(text, count, pos, end);
     return true;
 }
 
@@ -120,14 +102,15 @@ bool FindOrReplace(const SearchRequest& request, EditTarget& target, SearchRepor
         if (!request.useRegex) {
             if (findLen == selEnd - selStart && text && MatchPlainAt(request, text, count, selStart))
                 insert = request.replaceWith;
-        } else if (text && selEnd <= count && matcher.MatchesRange(text, selStart, selEnd) &&
-                   (!wholeWord || IsWholeWord(text, count, selStart, selEnd)) &&
-                   matcher.SubstituteRange(text, selStart, selEnd, request.replaceWith, &result)) {
+        } else if (text && selEnd <= count && matcher.MatchesRange(text, count, selStart, selEnd) &&
+                   IsRegexOccurrence(text, count, selStart, selEnd, wholeWord) &&
+                   matcher.SubstituteMatch(text, count, request.replaceWith, &result)) {
             insert = result.c_str();
         }
         if (insert) {
             lock.Release();
-            target.ReplaceSelection(insert);
+            if (!target.ReplaceSelection(insert))
+                throw std::bad_alloc(); // the control is out of memory; the window side says so
             if (!lock.Acquire())
                 return false;
             replacedStart = selStart;
@@ -179,13 +162,13 @@ bool FindOrReplace(const SearchRequest& request, EditTarget& target, SearchRepor
                     limitStop = matcher.StoppedByLimit();
                     break;
                 }
-                if (!wholeWord || IsWholeWord(text, count, ms, me)) {
+                if (IsRegexOccurrence(text, count, ms, me, wholeWord)) {
                     found = true;
                     s = ms;
                     e = me;
                     break;
                 }
-                start = ms + 1;
+                start = NextCodePoint(text, count, ms);
             }
         } else {
             const uint32_t limit = replaced ? replacedStart : selStart;
@@ -198,14 +181,14 @@ bool FindOrReplace(const SearchRequest& request, EditTarget& target, SearchRepor
                 }
                 if (ms >= limit)
                     break;
-                if (!wholeWord || IsWholeWord(text, count, ms, me)) {
+                if (IsRegexOccurrence(text, count, ms, me, wholeWord)) {
                     found = true;
                     s = ms;
                     e = me;
                 }
                 if (ms >= count)
                     break;
-                start = ms + 1;
+                start = NextCodePoint(text, count, ms);
             }
             // A candidate seen before the library gave up need not be the last one before the limit.
             if (limitStop)

@@ -1,5 +1,7 @@
 #pragma once
-// Find, replace and Replace All on an edit target, with plain text or a regular expression.
+// Find, replace and Replace All on an edit target, with plain text or a regular expression. When memory runs
+// out (an allocation, or an edit the target cannot make room for) they throw std::bad_alloc, before the
+// one edit they make or instead of it; the window side turns that into a message.
 #include "search/edit_target.h"
 
 #include <cstdint>
@@ -17,8 +19,9 @@ struct SearchRequest {
 };
 
 bool IsWordChar(char16_t unit);
-// Whether the plain search text occurs at pos under the request's case and whole-word rules. text is
-// zero-terminated after count units.
+// Whether the plain search text occurs at pos under the request's case and whole-word rules, beginning and
+// ending between characters (never inside a surrogate pair or a CR LF). text is zero-terminated after count
+// units.
 bool MatchPlainAt(const SearchRequest& request, const char16_t* text, uint32_t count, uint32_t pos);
 
 // One step: replace the selection when asked and it is an occurrence, then select the next (or previous)
@@ -28,6 +31,7 @@ bool MatchPlainAt(const SearchRequest& request, const char16_t* text, uint32_t c
 bool FindOrReplace(const SearchRequest& request, EditTarget& target, SearchReporter* reporter, bool replace,
                    bool report, int* stopCode = nullptr);
 
-// Replace every occurrence from the start of the text, with the result of repeating FindOrReplace until it
-// finds nothing, but computed in memory and applied as one edit. Always returns false.
+// Replace every occurrence from the start of the text, whatever the request's direction, with the result of
+// repeating FindOrReplace downwards until it finds nothing, but computed in memory and applied as one edit.
+// Always returns false.
 bool ReplaceAll(const SearchRequest& request, EditTarget& target, SearchReporter* reporter);

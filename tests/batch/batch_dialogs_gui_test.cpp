@@ -8,6 +8,7 @@
 #include "app/editor_state.h"
 #include "batch/batch_dialogs.h"
 #include "batch/batch_dialogs_win32.h"
+#include "failing_allocations.h"
 #include "resources/resource.h"
 
 namespace {
@@ -424,6 +425,141 @@ TEST_F(BatchDialogTest, MultipleReplaceAllKeepsBothListsApart) {
     DialogAnswerer again(second);
     MultipleReplaceCommand();
     EXPECT_EQ(again.Finish(), L"");
+}
+
+// Presses Replace All in the list dialog with the stored list as it is, whole word as asked; answers the
+// boxes named in `boxes` (their captions) with OK. Returns what the answerer saw.
+std::vector<SeenDialog> RunStoredList(const std::wstring& caption, bool wholeWord,
+                                      const std::vector<std::wstring>& boxes = {}) {
+    std::vector<DialogStep> steps;
+    steps.push_back({caption, [wholeWord](HWND d) {
+                         Check(d, IDC_BATCH_MATCH_CASE, true);
+                         Check(d, IDC_BATCH_WHOLE_WORD, wholeWord);
+                         PressButton(d, IDOK);
+                     }});
+    for (const std::wstring& box : boxes)
+        steps.push_back({box, [](HWND d) { PressButton(d, IDOK); }});
+    DialogAnswerer answerer(steps, 60000);
+    if (caption == kCyclicCaption)
+        CyclicReplaceCommand();
+    else
+        MultipleReplaceCommand();
+    EXPECT_EQ(answerer.Finish(), L"");
+    return answerer.Seen();
+}
+
+// Regression: a batch run searched on after each replacement in the changed text, so whole word judged
+// the boundaries against the text just put in. A batch run is an exchange on the original text.
+TEST_F(BatchDialogTest, WholeWordRunIsAnExchangeOnTheOriginalText) {
+    g_state.replacePairs = new ReplacePairList{{u"cat", u"dog"}, {u"-", u""}};
+    SetEditText(L"cat-cat cat");
+    RunStoredList(kMultipleCaption, true);
+    EXPECT_EQ(EditText(), L"dogdog dog");
+
+    *g_state.replacePairs = {{u"a", u"b"}, {u"x", u"xx"}, {u" ", u""}};
+    SetEditText(L"x a x");
+    RunStoredList(kMultipleCaption, true);
+    EXPECT_EQ(EditText(), L"xxbxx");
+
+    g_state.cyclicItems = new CyclicItemList{u"cat", u"dog", u"-"};
+    SetEditText(L"cat-dog cat");
+    RunStoredList(kCyclicCaption, true);
+    EXPECT_EQ(EditText(), L"dogcat- dog");
+    SendCommand(IDM_UNDO);
+    EXPECT_EQ(EditText(), L"cat-dog cat") << "still one undoable edit";
+}
+
+// A list item of `units` units, distinct by its number: digits, an underscore, then letters and full stops.
+std::wstring LongItem(size_t number, size_t units) {
+    std::wstring item = std::to_wstring(number) + L"_";
+    while (item.size() < units)
+        item += (item.size() % 7 == 0) ? L'.' : wchar_t(L'a' + item.size() % 26);
+    return item.substr(0, units);
+}
+
+// Regression: PCRE2 had 2-byte links and the patterns automatic callouts, so 25 items of 511 units, or
+// 1,000 of 8, were refused with a box that quoted the whole built pattern on one line. Every list the
+// dialogs accept, up to 1,000 items of 511 units, runs. (Cyclic Replace is not run with 1,000 items of 511
+// units here: its Info box then holds a line of 520,000 characters, which Wine's word-wrapping edit control
+// takes minutes to lay out; the core tests run that list.)
+TEST_F(BatchDialogTest, ListsOfAThousandLongItemsRun) {
+    struct Size {
+        size_t items;
+        size_t units;
+        bool cyclic;
+    } const sizes[] = {{25, 511, true}, {1000, 8, true}, {25, 511, false}, {1000, 8, false}, {1000, 511, false}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.items << " items of " << size.units << " units");
+        CyclicItemList items;
+        for (size_t k = 0; k < size.items; ++k) {
+            const std::wstring item = LongItem(k, size.units);
+            items.emplace_back(item.begin(), item.end());
+        }
+        auto wide = [&](size_t k) { return std::wstring(items[k].begin(), items[k].end()); };
+        const size_t middle = size.items / 2;
+        if (size.cyclic) {
+            delete g_state.cyclicItems;
+            g_state.cyclicItems = new CyclicItemList(items);
+            SetEditText(wide(0) + L" " + wide(size.items - 1) + L"\r\n" + wide(middle));
+            EXPECT_EQ(RunStoredList(kCyclicCaption, true).size(), 1u) << "no box";
+            EXPECT_TRUE(EditText() == wide(1) + L" " + wide(0) + L"\r\n" + wide(middle + 1));
+            continue;
+        }
+        ReplacePairList pairs;
+        for (const std::u16string& item : items)
+            pairs.push_back({item, item.substr(0, 4)});
+        delete g_state.replacePairs;
+        g_state.replacePairs = new ReplacePairList(pairs);
+        SetEditText(wide(middle) + L" " + wide(0) + L" " + wide(size.items - 1));
+        EXPECT_EQ(RunStoredList(kMultipleCaption, true).size(), 1u) << "no box";
+        EXPECT_TRUE(EditText() ==
+                    wide(middle).substr(0, 4) + L" " + wide(0).substr(0, 4) + L" " + wide(size.items - 1).substr(0, 4));
+    }
+}
+
+// A list the library still refuses (more pairs than it can number groups) says so in the program's own
+// words, without quoting the pattern built from it; the document is left alone and the list is kept. (The
+// first two pairs conflict, so that the conflict scan stops at once and the Info box stays short.)
+TEST_F(BatchDialogTest, AListTheLibraryRefusesIsTooLong) {
+    ReplacePairList pairs{{u"a", u"x"}};
+    for (int k = 0; k < 70000; ++k) {
+        const std::wstring number = std::to_wstring(k);
+        pairs.push_back({u"a" + std::u16string(number.begin(), number.end()), u"y"});
+    }
+    g_state.replacePairs = new ReplacePairList(pairs);
+    SetEditText(L"a1 a2");
+    const std::vector<SeenDialog> seen = RunStoredList(kMultipleCaption, false, {L"Inkwarden"});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].text, ResourceText(IDS_BATCH_LIST_TOO_LONG));
+    EXPECT_EQ(EditText(), L"a1 a2");
+    ASSERT_NE(g_state.replacePairs, nullptr);
+    EXPECT_EQ(g_state.replacePairs->size(), 70001u);
+}
+
+// Regression: a failed allocation during the run was swallowed in silence. Now it says so once, and the
+// document and the stored list stay as they were.
+TEST_F(BatchDialogTest, OutOfMemoryInABatchRunChangesNothingAndSaysSoOnce) {
+    std::wstring text;
+    for (int k = 0; k < 100000; ++k)
+        text += L"cat ";
+    SetEditText(text);
+    g_state.cyclicItems = new CyclicItemList{u"cat", u"dog"};
+    std::vector<SeenDialog> seen;
+    {
+        FailingAllocations failing(text.size()); // only requests as large as the text
+        seen = RunStoredList(kCyclicCaption, false, {L"ERROR"});
+        EXPECT_GE(failing.Failed(), 1);
+    }
+    ASSERT_EQ(seen.size(), 2u) << "one box";
+    wchar_t* system = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, ERROR_NOT_ENOUGH_MEMORY, 0,
+                   reinterpret_cast<wchar_t*>(&system), 0, nullptr);
+    EXPECT_EQ(seen[1].text, system ? system : L"(none)");
+    LocalFree(system);
+    EXPECT_TRUE(EditText() == text) << "the document is exactly as it was";
+    EXPECT_FALSE(SendMessageW(g_state.editWindow, EM_CANUNDO, 0, 0));
+    ASSERT_NE(g_state.cyclicItems, nullptr);
+    EXPECT_EQ(*g_state.cyclicItems, (CyclicItemList{u"cat", u"dog"}));
 }
 
 // The texts of the dialogs' buttons and labels in template order, from a dialog made from the template of

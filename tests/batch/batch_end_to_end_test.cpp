@@ -1,10 +1,17 @@
-// Both builders end to end: the built pattern and replacement run through the search engine's Replace All
-// on an in-memory edit target, as the batch commands run them on the edit control.
+// Both builders end to end: the built pattern and replacement run as a batch run on an in-memory edit
+// target, as the batch commands run them on the edit control.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "batch/batch_replace_all.h"
 #include "batch/cyclic_replacement.h"
 #include "batch/list_edits.h"
 #include "batch/multiple_replacement.h"
+#include "document/utf_convert.h"
 #include "search/memory_edit_target.h"
 #include "search/regex_matcher.h"
 #include "search/search_engine.h"
@@ -17,25 +24,30 @@ struct RunResult {
     int edits;
 };
 
-// The request the commands give to Replace All: regular expression, downwards, case as chosen.
-RunResult Run(const BatchReplacement& built, std::u16string text, bool matchCase) {
-    MemoryEditTarget target(std::move(text));
-    RecordingReporter reporter;
+// The request the commands give to the batch run: regular expression, downwards, case as chosen.
+SearchRequest BatchRequest(const BatchReplacement& built, bool matchCase) {
     SearchRequest request;
     request.flags = BatchRunFlags(kFlagWholeWord, matchCase); // whole word never reaches the engine
     request.findWhat = built.pattern.c_str();
     request.replaceWith = built.replacement.c_str();
     request.useRegex = true;
-    ReplaceAll(request, target, &reporter);
+    return request;
+}
+
+RunResult RunBuilt(const BatchReplacement& built, std::u16string text, bool matchCase) {
+    MemoryEditTarget target(std::move(text));
+    RecordingReporter reporter;
+    BatchReplaceAll(BatchRequest(built, matchCase), target, &reporter);
+    EXPECT_FALSE(target.locked);
     return {target.text, reporter.messages, target.replaceCount};
 }
 
 RunResult RunCyclic(const CyclicItemList& items, const std::u16string& text, bool matchCase, int wholeWord) {
-    return Run(BuildCyclicReplacement(items, wholeWord, u"", u""), text, matchCase);
+    return RunBuilt(BuildCyclicReplacement(items, wholeWord, u"", u""), text, matchCase);
 }
 
 RunResult RunMultiple(const ReplacePairList& pairs, const std::u16string& text, bool matchCase, int wholeWord) {
-    return Run(BuildMultipleReplacement(pairs, wholeWord, u"", u""), text, matchCase);
+    return RunBuilt(BuildMultipleReplacement(pairs, wholeWord, u"", u""), text, matchCase);
 }
 
 struct CyclicCase {
@@ -143,12 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BatchEndToEnd, OneUndoableEditRestoresTheText) {
     const BatchReplacement built = BuildCyclicReplacement({u"cat", u"dog"}, 0, u"", u"");
     MemoryEditTarget target(u"cat dog cat");
-    SearchRequest request;
-    request.flags = kFlagDown | kFlagMatchCase;
-    request.findWhat = built.pattern.c_str();
-    request.replaceWith = built.replacement.c_str();
-    request.useRegex = true;
-    ReplaceAll(request, target, nullptr);
+    BatchReplaceAll(BatchRequest(built, true), target, nullptr);
     ASSERT_EQ(target.text, u"dog cat dog");
     ASSERT_TRUE(target.Undo());
     EXPECT_EQ(target.text, u"cat dog cat");
@@ -162,10 +169,8 @@ TEST(BatchEndToEnd, NoOccurrenceReportsTheBuiltPattern) {
     EXPECT_EQ(result.messages[0].subject, u"(cat)|(dog)");
 }
 
-// The engine replaces a selection only after the exact-range test (the text cut off after the match) and
-// the substitution on the range alone (the text before it invisible). Items that start or end with letters
-// outside ASCII must pass both, with and without whole word.
-TEST(BatchEndToEnd, NonAsciiItemsPassTheRangeTestAndTheRangeSubstitution) {
+// Items that start or end with letters outside ASCII are found and expanded, with and without whole word.
+TEST(BatchEndToEnd, NonAsciiItemsAreFoundAndExpanded) {
     struct Case {
         CyclicItemList items;
         int wholeWord;
@@ -183,25 +188,216 @@ TEST(BatchEndToEnd, NonAsciiItemsPassTheRangeTestAndTheRangeSubstitution) {
         const BatchReplacement built = BuildCyclicReplacement(c.items, c.wholeWord, u"", u"");
         RegexMatcher matcher;
         ASSERT_TRUE(matcher.Compile(built.pattern.c_str(), false, nullptr));
+        const uint32_t length = static_cast<uint32_t>(c.text.size());
         uint32_t s = 0, e = 0;
-        ASSERT_TRUE(matcher.FindNext(c.text.c_str(), static_cast<uint32_t>(c.text.size()), 0, &s, &e));
+        ASSERT_TRUE(matcher.FindNext(c.text.c_str(), length, 0, &s, &e));
         EXPECT_EQ(s, c.start);
         EXPECT_EQ(e, c.end);
-        EXPECT_TRUE(matcher.MatchesRange(c.text.c_str(), s, e));
+        EXPECT_TRUE(matcher.MatchesRange(c.text.c_str(), length, s, e));
         std::u16string result;
-        ASSERT_TRUE(matcher.SubstituteRange(c.text.c_str(), s, e, built.replacement.c_str(), &result));
+        ASSERT_TRUE(matcher.SubstituteMatch(c.text.c_str(), length, built.replacement.c_str(), &result));
         EXPECT_EQ(result, c.substituted);
     }
 }
 
-// Regression: "\b" on both sides of an item made of Japanese letters can never hold inside the range the
-// engine tests, so whole word left such items unchanged. The look-arounds over Unicode classes keep it.
+// Regression: "\b" on both sides of an item made of Japanese letters never holds (\b knows only ASCII word
+// characters), so whole word left such items unchanged. The look-arounds over Unicode classes keep it.
 TEST(BatchEndToEnd, WholeWordJapaneseItemIsNotLeftUnchanged) {
     RegexMatcher asciiBoundaries;
     ASSERT_TRUE(asciiBoundaries.Compile(u"(\\b猫\\b)", false, nullptr));
     const std::u16string text = u" 猫 ";
-    EXPECT_FALSE(asciiBoundaries.MatchesRange(text.c_str(), 1, 2)); // why the plain "\b" form fails
+    EXPECT_FALSE(asciiBoundaries.MatchesRange(text.c_str(), 3, 1, 2)); // why the plain "\b" form fails
     EXPECT_EQ(RunCyclic({u"猫", u"犬"}, text, true, 1).text, u" 犬 ");
+}
+
+// Regression: the run searched on after each replacement in the changed text, so whole word judged the
+// boundaries against the text just put in ("cat-cat cat" became "dogcat dog").
+TEST(BatchEndToEnd, WholeWordIsJudgedOnTheOriginalText) {
+    EXPECT_EQ(RunMultiple({{u"cat", u"dog"}, {u"-", u""}}, u"cat-cat cat", true, 1).text, u"dogdog dog");
+    EXPECT_EQ(RunMultiple({{u"a", u"b"}, {u"x", u"xx"}, {u" ", u""}}, u"x a x", true, 1).text, u"xxbxx");
+    EXPECT_EQ(RunCyclic({u"a", u"b", u" "}, u"a b", true, 1).text, u"ba ");
+    // Nothing put in is looked at again, with or without whole word.
+    EXPECT_EQ(RunMultiple({{u"a", u"b a"}, {u"b", u"c"}}, u"a b", true, 1).text, u"b a c");
+}
+
+// The reference: an exchange worked out on the original text alone, position by position, with the
+// builders' whole-word rule for each end of a find text (an ASCII word character wants no ASCII word
+// character beside it, another letter or digit no letter, digit or underscore of any script, anything
+// else nothing). Its alphabet is small enough to classify by hand.
+class OriginalTextExchange {
+public:
+    OriginalTextExchange(std::vector<std::u16string> finds, std::vector<std::u16string> inserts, bool matchCase,
+                         bool wholeWord)
+        : finds(std::move(finds)), inserts(std::move(inserts)), matchCase(matchCase), wholeWord(wholeWord) {}
+
+    std::u16string Run(const std::u16string& text) const {
+        std::u16string out;
+        size_t p = 0;
+        while (p < text.size()) {
+            bool replaced = false;
+            for (size_t i = 0; i < finds.size() && !replaced; ++i) {
+                if (MatchesAt(text, p, finds[i])) {
+                    out += inserts[i];
+                    p += finds[i].size();
+                    replaced = true;
+                }
+            }
+            if (!replaced) {
+                const size_t n = CharAt(text, p).size();
+                out += text.substr(p, n);
+                p += n;
+            }
+        }
+        return out;
+    }
+
+private:
+    static char16_t Fold(char16_t unit) {
+        if (unit >= u'A' && unit <= u'Z')
+            return char16_t(unit + 32);
+        return unit == u'\u00C9' ? u'\u00E9' : unit;
+    }
+    static std::u16string CharAt(const std::u16string& text, size_t p) {
+        return text.substr(p, (IsHighSurrogate(text[p]) && p + 1 < text.size()) ? 2 : 1);
+    }
+    static std::u16string CharBefore(const std::u16string& text, size_t p) {
+        return (p >= 2 && IsLowSurrogate(text[p - 1])) ? text.substr(p - 2, 2) : text.substr(p - 1, 1);
+    }
+    static bool IsAsciiWord(const std::u16string& c) {
+        return c.size() == 1 && (std::isalnum(c[0] < 0x80 ? int(c[0]) : 0) || c[0] == u'_');
+    }
+    static bool IsOtherLetter(const std::u16string& c) {
+        return c == u"\u00E9" || c == u"\u00C9" || c == u"\u65E5" || c == u"\U00020BB7";
+    }
+    // What a neighbour of an end of the find text must not be, by the kind of that end's character.
+    static bool Refuses(const std::u16string& edge, const std::u16string& neighbour) {
+        if (IsAsciiWord(edge))
+            return IsAsciiWord(neighbour);
+        if (IsOtherLetter(edge))
+            return IsAsciiWord(neighbour) || IsOtherLetter(neighbour);
+        return false;
+    }
+    bool MatchesAt(const std::u16string& text, size_t p, const std::u16string& find) const {
+        if (p + find.size() > text.size())
+            return false;
+        for (size_t k = 0; k < find.size(); ++k)
+            if (matchCase ? text[p + k] != find[k] : Fold(text[p + k]) != Fold(find[k]))
+                return false;
+        if (!wholeWord)
+            return true;
+        const size_t e = p + find.size();
+        if (p > 0 && Refuses(CharAt(find, 0), CharBefore(text, p)))
+            return false;
+        if (e < text.size() && Refuses(CharBefore(find, find.size()), CharAt(text, e)))
+            return false;
+        return true;
+    }
+
+    std::vector<std::u16string> finds, inserts;
+    bool matchCase, wholeWord;
+};
+
+TEST(BatchEndToEnd, GeneratedRunsAgreeWithAnExchangeOnTheOriginalText) {
+    const char16_t* findPieces[] = {u"a",      u"b",       u"ab",     u"A",          u"-", u"a-", u"_a",        u" ",
+                                    u"\u00E9", u"\u00C9b", u"\u65E5", u"\U00020BB7", u"1", u"b.", u"\U0001F600"};
+    const char16_t* textPieces[] = {u"a",      u"b",      u"a",      u"A",          u"-", u"_", u" ",          u" ",
+                                    u"\u00E9", u"\u00C9", u"\u65E5", u"\U00020BB7", u"1", u".", u"\U0001F600", u"\r\n"};
+    const char16_t* insertPieces[] = {u"", u"x", u"_", u"a", u" ", u"\u65E5", u"b-"};
+    std::mt19937 random(20261224);
+    auto pick = [&](const auto& pieces) { return std::u16string(pieces[random() % std::size(pieces)]); };
+    int failures = 0;
+    for (int i = 0; i < 3000 && failures < 5; ++i) {
+        const bool cyclic = random() % 2 == 0;
+        const bool matchCase = random() % 2 == 0;
+        const int wholeWord = random() % 4 != 0 ? 1 : 0;
+        std::vector<std::u16string> finds, inserts;
+        for (int k = 2 + random() % 3; k > 0; --k) {
+            std::u16string find = pick(findPieces);
+            if (random() % 3 == 0)
+                find += pick(findPieces);
+            finds.push_back(find);
+        }
+        BatchReplacement built;
+        if (cyclic) {
+            for (size_t k = 0; k < finds.size(); ++k)
+                inserts.push_back(finds[(k + 1) % finds.size()]);
+            built = BuildCyclicReplacement(CyclicItemList(finds.begin(), finds.end()), wholeWord, u"", u"");
+        } else {
+            ReplacePairList pairs;
+            for (const std::u16string& find : finds) {
+                inserts.push_back(pick(insertPieces));
+                pairs.push_back({find, inserts.back()});
+            }
+            built = BuildMultipleReplacement(pairs, wholeWord, u"", u"");
+        }
+        std::u16string text;
+        for (int k = random() % 16; k > 0; --k)
+            text += pick(textPieces);
+        const std::u16string expected = OriginalTextExchange(finds, inserts, matchCase, wholeWord != 0).Run(text);
+        const RunResult result = RunBuilt(built, text, matchCase);
+        if (result.text != expected) {
+            ++failures;
+            ADD_FAILURE() << "case " << i << ": pattern " << Utf16ToUtf8(built.pattern) << " on \"" << Utf16ToUtf8(text)
+                          << "\" gave \"" << Utf16ToUtf8(result.text) << "\", not \"" << Utf16ToUtf8(expected) << "\"";
+        }
+        EXPECT_LE(result.edits, 1);
+    }
+}
+
+// Regression: PCRE2 was built with 2-byte links and the patterns compiled with automatic callouts, so a
+// list of 25 items of 511 units, or 1,000 items of 8, was refused as "regular expression is too large".
+// Every list the dialogs accept, up to 1,000 items of 511 units, runs.
+TEST(BatchEndToEnd, ListsOfAThousandLongItemsRun) {
+    struct Size {
+        size_t items;
+        size_t units;
+    } const sizes[] = {{25, 511}, {1000, 8}, {1000, 511}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.items << " items of " << size.units << " units");
+        // Distinct items: a number in front, then letters and a few characters the pattern escapes.
+        CyclicItemList items;
+        for (size_t k = 0; k < size.items; ++k) {
+            std::u16string item = Utf8ToUtf16(std::to_string(k) + "_");
+            while (item.size() < size.units)
+                item += (item.size() % 7 == 0) ? u'.' : char16_t(u'a' + item.size() % 26);
+            items.push_back(item.substr(0, size.units));
+        }
+        const std::u16string text = items[0] + u" " + items[size.items - 1] + u" " + items[size.items / 2];
+        const std::u16string expected = items[1] + u" " + items[0] + u" " + items[size.items / 2 + 1];
+        for (int wholeWord : {0, 1}) {
+            const RunResult result = RunCyclic(items, text, true, wholeWord);
+            EXPECT_TRUE(result.text == expected) << "whole word " << wholeWord;
+            EXPECT_TRUE(result.messages.empty()) << "whole word " << wholeWord;
+        }
+        ReplacePairList pairs;
+        for (const std::u16string& item : items)
+            pairs.push_back({item, item.substr(0, 3)});
+        const RunResult result = RunMultiple(pairs, text, true, 1);
+        EXPECT_TRUE(result.text == items[0].substr(0, 3) + u" " + items[size.items - 1].substr(0, 3) + u" " +
+                                       items[size.items / 2].substr(0, 3));
+        EXPECT_TRUE(result.messages.empty());
+    }
+}
+
+TEST(BatchEndToEnd, ARefusedEditIsOutOfMemory) {
+    const BatchReplacement built = BuildCyclicReplacement({u"cat", u"dog"}, 0, u"", u"");
+    MemoryEditTarget target(u"cat dog");
+    target.replaceFails = true;
+    EXPECT_THROW(BatchReplaceAll(BatchRequest(built, true), target, nullptr), std::bad_alloc);
+    EXPECT_EQ(target.text, u"cat dog");
+    EXPECT_FALSE(target.locked);
+}
+
+// A list the library still refuses (more groups than it can number) is reported as too long, in the
+// program's words; the built pattern is never quoted.
+TEST(BatchEndToEnd, AListTheLibraryRefusesIsTooLong) {
+    CyclicItemList items;
+    for (int k = 0; k < 70000; ++k)
+        items.push_back(Utf8ToUtf16(std::to_string(k)));
+    const RunResult result = RunCyclic(items, u"1 2 3", true, 0);
+    EXPECT_EQ(result.text, u"1 2 3");
+    EXPECT_EQ(result.messages, (std::vector<RecordedSearchMessage>{{SearchMessageKind::ListTooLong, u"", u""}}));
+    EXPECT_EQ(result.edits, 0);
 }
 
 } // namespace

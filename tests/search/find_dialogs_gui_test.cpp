@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/editor_state.h"
+#include "failing_allocations.h"
 #include "resources/resource.h"
 #include "search/find_dialogs.h"
 
@@ -17,7 +18,8 @@ class BoxCatcher {
 public:
     // A guard (patient) waits for the whole test and leaves a box alone for a while first, so that a
     // BoxCatcher of the test itself takes the expected ones; whatever it closes was not expected.
-    explicit BoxCatcher(bool patient = false) : patient(patient) {
+    explicit BoxCatcher(bool patient = false, const wchar_t* caption = L"Inkwarden")
+        : patient(patient), caption(caption) {
         thread = CreateThread(nullptr, 0, &BoxCatcher::Main, this, 0, nullptr);
     }
     ~BoxCatcher() { Finish(); }
@@ -36,6 +38,7 @@ public:
     }
 
     bool seen = false;
+    int count = 0; // boxes met (a patient catcher goes on after the first)
     std::wstring text;
     HWND owner = nullptr;
     bool hasIcon = false;
@@ -47,6 +50,7 @@ private:
     }
     struct Search {
         DWORD thread;
+        const wchar_t* caption;
         HWND found;
     };
     static BOOL CALLBACK Look(HWND window, LPARAM context) {
@@ -56,8 +60,9 @@ private:
         if (GetWindowThreadProcessId(window, nullptr) != search->thread || wcscmp(className, L"#32770") != 0 ||
             !IsWindowVisible(window) || !IsWindowEnabled(window))
             return TRUE;
-        GetWindowTextW(window, caption, 32);
-        if (wcscmp(caption, L"Inkwarden") != 0)
+        // Not GetWindowTextW: for a window of the test thread it would wait for that thread to answer.
+        InternalGetWindowText(window, caption, 32);
+        if (wcscmp(caption, search->caption) != 0)
             return TRUE;
         search->found = window;
         return FALSE;
@@ -67,7 +72,7 @@ private:
         HWND pending = nullptr;
         DWORD pendingSince = 0;
         while (patient || GetTickCount() - started < 10000) {
-            Search search{testThread, nullptr};
+            Search search{testThread, caption, nullptr};
             EnumWindows(Look, reinterpret_cast<LPARAM>(&search));
             if (search.found && patient && (search.found != pending || GetTickCount() - pendingSince < 3000)) {
                 if (search.found != pending) {
@@ -81,6 +86,7 @@ private:
                 owner = GetWindow(search.found, GW_OWNER);
                 hasIcon = MessageBoxIcon(search.found) != nullptr;
                 seen = true;
+                ++count;
                 PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
                 if (!patient)
                     return;
@@ -93,6 +99,7 @@ private:
     }
 
     bool patient;
+    const wchar_t* caption;
     DWORD testThread = GetCurrentThreadId();
     HANDLE thread = nullptr;
     volatile LONG stop = 0;
@@ -304,10 +311,241 @@ TEST_F(FindDialogsTest, RegexReplaceAllExpandsGroups) {
     HWND dialog = OpenDialog(IDM_REPLACE);
     ASSERT_TRUE(dialog);
     Click(dialog, IDC_FIND_USE_REGEX);
-    TypeInto(dialog, IDC_FIND_WHAT, L"^(\\w)=(\\d)\\r$");
-    TypeInto(dialog, IDC_REPLACE_WITH, L"$2=$1\\r");
+    // $ meets the CR LF that ends each line.
+    TypeInto(dialog, IDC_FIND_WHAT, L"^(\\w)=(\\d)$");
+    TypeInto(dialog, IDC_REPLACE_WITH, L"$2=$1");
     Click(dialog, IDC_FIND_REPLACE_ALL);
     EXPECT_EQ(EditText(), L"1=a\r\n2=b\r\n");
+    Cancel(dialog);
+}
+
+// What the user sets up in the Find or Replace dialog; the edits are filled whole (WM_SETTEXT), so that
+// characters outside the BMP arrive as the pairs they are.
+struct DialogSearch {
+    std::wstring find;
+    std::wstring replace;
+    bool regex = false;
+    bool wholeWord = false;
+    bool up = false;
+};
+
+void Fill(HWND dialog, const DialogSearch& search) {
+    SetWindowTextW(Item(dialog, IDC_FIND_WHAT), search.find.c_str());
+    if (HWND replace = Item(dialog, IDC_REPLACE_WITH))
+        SetWindowTextW(replace, search.replace.c_str());
+    if (Checked(dialog, IDC_FIND_USE_REGEX) != search.regex)
+        Click(dialog, IDC_FIND_USE_REGEX);
+    if (Checked(dialog, IDC_FIND_WHOLE_WORD) != search.wholeWord)
+        Click(dialog, IDC_FIND_WHOLE_WORD);
+    Click(dialog, search.up ? IDC_FIND_UP : IDC_FIND_DOWN);
+}
+
+struct ReplaceAllCase {
+    const char* name;
+    std::wstring text;
+    DialogSearch search;
+    std::wstring expected;
+    bool notFound = false; // the one "Cannot find" box appears
+};
+
+// Replace All from the Replace dialog, case by case; nothing but the expected box may appear (the guard
+// of every test closes and reports any other).
+void RunReplaceAllCases(const std::vector<ReplaceAllCase>& cases) {
+    HWND dialog = OpenDialog(IDM_REPLACE);
+    ASSERT_TRUE(dialog);
+    for (const ReplaceAllCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetEditText(c.text);
+        Fill(dialog, c.search);
+        if (c.notFound) {
+            BoxCatcher box;
+            Click(dialog, IDC_FIND_REPLACE_ALL);
+            EXPECT_TRUE(box.Finish());
+            EXPECT_EQ(box.text, L"Cannot find '" + c.search.find + L"'");
+        } else {
+            Click(dialog, IDC_FIND_REPLACE_ALL); // the test's guard fails it if a box appears
+        }
+        EXPECT_EQ(EditText(), c.expected);
+    }
+    Cancel(dialog);
+}
+
+// Regression: patterns were compiled for LF line ends while the edit control holds CR LF, so $ stood
+// between the CR and the LF, the dot took the CR, and Replace All x.* -> y left bare LFs in the document.
+TEST_F(FindDialogsTest, RegexLinesEndInCrLf) {
+    SetEditText(L"ab\r\ncd");
+    HWND find = OpenDialog(IDM_FIND);
+    ASSERT_TRUE(find);
+    Fill(find, {L"b$", L"", true});
+    Click(find, IDOK);
+    EXPECT_EQ(Selection(), Range(1, 2));
+    Cancel(find);
+
+    RunReplaceAllCases({
+        {"dollar before each CR LF", L"a\r\na", {L"a$", L"X", true}, L"X\r\nX"},
+        {"dot-star stops at the line end", L"x1\r\nx2\r\nx3", {L"x.*", L"y", true}, L"y\r\ny\r\ny"},
+        {"circumflex after each CR LF", L"a\r\na\r\n", {L"^a", L"b", true}, L"b\r\nb\r\n"},
+        {"\\R takes the whole line break", L"one\r\ntwo", {L"\\R", L" ", true}, L"one two"},
+        // A match may not take half of a line break: the document never gets a bare CR or LF.
+        {"\\s leaves the line breaks whole", L"a b\r\nc d", {L"\\s", L"_", true}, L"a_b\r\nc_d"},
+        {"\\s+ takes a whole line break", L"a \r\nb", {L"\\s+", L"_", true}, L"a_b"},
+        {"a lone \\n is never half a line break", L"a\r\nb", {L"\\n", L"-", true}, L"a\r\nb", true},
+        {"nor a lone \\r", L"a\r\nb", {L"\\r", L"-", true}, L"a\r\nb", true},
+        {"a bare CR in the text is found", L"a\rb\r\nc", {L"\\r", L"-", true}, L"a-b\r\nc"},
+    });
+}
+
+// Regression: after a match the search stepped one unit on, into the middle of a surrogate pair, where
+// the library refuses to start; so the upward search, whole word and Replace All lost their way.
+TEST_F(FindDialogsTest, CharactersOutsideTheBmpAreSteppedOverWhole) {
+    const std::wstring smile = L"\U0001F600"; // one character, two units
+    const std::wstring ideograph = L"\U00020BB7";
+    HWND find = OpenDialog(IDM_FIND);
+    ASSERT_TRUE(find);
+    struct FindCase {
+        const char* name;
+        std::wstring text;
+        DWORD from;
+        DialogSearch search;
+        std::vector<Range> visits; // the selections of successive Find Next presses
+    } const cases[] = {
+        {"regex up", smile + L" a " + smile + L" b", 9, {smile, L"", true, false, true}, {{5, 7}, {0, 2}}},
+        {"regex down", smile + L" a " + smile, 0, {smile, L"", true}, {{0, 2}, {5, 7}}},
+        {"regex whole word down", smile + L"x " + smile, 0, {smile, L"", true, true}, {{4, 6}}},
+        {"regex whole word up", smile + L" " + smile + L"x", 6, {smile, L"", true, true, true}, {{0, 2}}},
+        {"plain whole word down", smile + L"x " + smile, 0, {smile, L"", false, true}, {{4, 6}}},
+        {"plain up", ideograph + L"a" + ideograph, 5, {ideograph, L"", false, false, true}, {{3, 5}, {0, 2}}},
+        {"empty matches stepped over pairs", smile + smile + L"x", 0, {L"x*", L"", true}, {{4, 5}}},
+        {"dot up takes whole characters",
+         L"a" + smile + ideograph,
+         5,
+         {L".", L"", true, false, true},
+         {{3, 5}, {1, 3}, {0, 1}}},
+        {"half a pair is never an occurrence", smile + L"a", 0, {std::wstring(1, L'\xD83D'), L"", false}, {}},
+    };
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetEditText(c.text);
+        Select(c.from, c.from);
+        Fill(find, c.search);
+        for (const Range& visit : c.visits) {
+            Click(find, IDOK);
+            EXPECT_EQ(Selection(), visit);
+        }
+        BoxCatcher box;
+        Click(find, IDOK);
+        EXPECT_TRUE(box.Finish()) << "then nothing more is found";
+    }
+    Cancel(find);
+
+    RunReplaceAllCases({
+        {"regex whole word", smile + L"x " + smile + L" " + smile, {smile, L"X", true, true}, smile + L"x X X"},
+        {"plain whole word", smile + L"x " + smile + L" " + smile, {smile, L"X", false, true}, smile + L"x X X"},
+        {"regex empty matches", smile + L"a" + smile + L"a", {L"a*", L"b", true}, smile + L"b" + smile + L"b"},
+    });
+}
+
+// Regression: the occurrence test cut the text at the selection's end and the substitution saw only the
+// selection, so look-ahead and look-behind at the edges replaced nothing or the wrong text.
+TEST_F(FindDialogsTest, LookAroundSeesTheTextAroundTheOccurrence) {
+    RunReplaceAllCases({
+        {"look-behind at the start", L"a1 b22 c333 4", {L"(?<=[a-z])(\\d+)", L"<$1>", true}, L"a<1> b<22> c<333> 4"},
+        {"look-ahead at the end", L"ab", {L"a(?=b)", L"X", true}, L"Xb"},
+        {"negative look-ahead at the end", L"ab a", {L"a(?!b)", L"X", true}, L"ab X"},
+        {"groups in the look-around", L"1x2 3x", {L"(?<=(\\d))x(?=(\\d))", L"$2$1", true}, L"1212 3x"},
+    });
+
+    // Replace, one occurrence at a time: the selection is tested with the text around it.
+    SetEditText(L"ab ab");
+    HWND dialog = OpenDialog(IDM_REPLACE);
+    ASSERT_TRUE(dialog);
+    Fill(dialog, {L"a(?=b)", L"X", true});
+    Click(dialog, IDOK);
+    EXPECT_EQ(Selection(), Range(0, 1));
+    Click(dialog, IDC_FIND_REPLACE);
+    EXPECT_EQ(EditText(), L"Xb ab");
+    EXPECT_EQ(Selection(), Range(3, 4));
+    Cancel(dialog);
+}
+
+// Regression: with Up chosen, Replace All put the caret at the start and searched upwards from there:
+// nothing was replaced and it said "Cannot find".
+TEST_F(FindDialogsTest, ReplaceAllUpwardReplacesTheWholeDocument) {
+    RunReplaceAllCases({
+        {"plain", L"x x", {L"x", L"y", false, false, true}, L"y y"},
+        {"regex", L"x x", {L"x", L"y", true, false, true}, L"y y"},
+        {"whole word", L"x xx x", {L"x", L"y", false, true, true}, L"y xx y"},
+    });
+    // The direction stays for Find Next and Replace.
+    EXPECT_EQ(g_state.findReplace.Flags & FR_DOWN, 0u);
+    HWND dialog = OpenDialog(IDM_REPLACE);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(Checked(dialog, IDC_FIND_UP));
+    SetEditText(L"x y x");
+    Select(5, 5);
+    Click(dialog, IDOK);
+    EXPECT_EQ(Selection(), Range(4, 5));
+    Click(dialog, IDOK);
+    EXPECT_EQ(Selection(), Range(0, 1));
+    Cancel(dialog);
+}
+
+// The system's own text for an error code, as ShowLastError shows it.
+std::wstring SystemText(DWORD code) {
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code, 0,
+                   reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring result = text ? text : L"";
+    LocalFree(text);
+    return result;
+}
+
+// Regression: a failed allocation on the Replace All path (the copy of the text, then the room for the new
+// text) threw through the window procedure. Now it stops there, says so once and changes nothing.
+TEST_F(FindDialogsTest, OutOfMemoryInReplaceAllChangesNothingAndSaysSoOnce) {
+    std::wstring text;
+    for (int k = 0; k < 100000; ++k)
+        text += L"ab ";
+    const std::wstring expected = SystemText(ERROR_NOT_ENOUGH_MEMORY);
+    ASSERT_FALSE(expected.empty());
+    for (int skip : {0, 1}) {
+        SCOPED_TRACE(skip == 0 ? "the copy of the text fails" : "the room for the new text fails");
+        SetEditText(text);
+        HWND dialog = OpenDialog(IDM_REPLACE);
+        ASSERT_TRUE(dialog);
+        Fill(dialog, {L"ab", L"x", skip == 1});
+        BoxCatcher errors(true, L"ERROR"); // patient: a second box would be counted too
+        {
+            FailingAllocations failing(text.size(), skip); // only the text-sized requests
+            Click(dialog, IDC_FIND_REPLACE_ALL);
+            EXPECT_GE(failing.Failed(), 1);
+        }
+        errors.Finish();
+        EXPECT_EQ(errors.count, 1);
+        EXPECT_EQ(errors.text, expected);
+        EXPECT_TRUE(errors.hasIcon);
+        EXPECT_TRUE(EditText() == text) << "the document is exactly as it was";
+        EXPECT_FALSE(SendMessageW(g_state.editWindow, EM_CANUNDO, 0, 0));
+        EXPECT_FALSE(SendMessageW(g_state.editWindow, EM_GETMODIFY, 0, 0));
+
+        // Afterwards the same command works.
+        Click(dialog, IDC_FIND_REPLACE_ALL);
+        EXPECT_EQ(EditText().substr(0, 6), L"x x x ");
+        Cancel(dialog);
+    }
+}
+
+// A long pattern that does not compile: the box quotes it shortened, so that it stays narrower than the
+// screen (the library's message is shown whole).
+TEST_F(FindDialogsTest, InvalidExpressionBoxShortensALongPattern) {
+    HWND dialog = OpenDialog(IDM_FIND);
+    ASSERT_TRUE(dialog);
+    Fill(dialog, {L"(" + std::wstring(510, L'a'), L"", true});
+    BoxCatcher box;
+    Click(dialog, IDOK);
+    ASSERT_TRUE(box.Finish());
+    EXPECT_EQ(box.text,
+              L"Invalid regular expression '(" + std::wstring(58, L'a') + L"\u2026':\nmissing closing parenthesis");
     Cancel(dialog);
 }
 

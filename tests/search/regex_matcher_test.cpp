@@ -29,10 +29,12 @@ TEST(RegexMatcherFindNext, TableOfCases) {
         {"start at length, nothing left", u"a", false, u"ab", 2, false, 0, 0},
         {"start past length", u"a", false, u"ab", 3, false, 0, 0},
         {"empty text", u"a*", false, u"", 0, false, 0, 0},
-        // The advance after the empty match at 0 lands inside the pair: the library refuses that offset.
-        {"surrogate-pair start offset stops the search", u"x*", false, pair + u"x", 0, false, 0, 0},
+        // After the empty match at 0 the search steps over the whole pair, not into it.
+        {"empty matches step over a surrogate pair whole", u"x*", false, pair + u"x", 0, true, 2, 3},
+        {"empty matches step over several pairs", u"x*", false, pair + pair + u"x", 0, true, 4, 5},
         {"a pair matched as one character", u".", false, pair + u"x", 0, true, 0, 2},
-        {"start offset inside a pair", u"x", false, pair + u"x", 1, false, 0, 0},
+        {"a start inside a pair begins after it", u"x", false, pair + u"x", 1, true, 2, 3},
+        {"a start inside a pair does not match the pair", u"\\x{1F600}", false, pair + pair, 1, true, 2, 4},
         {"unpaired high surrogate after the start", u"b", false, u"ab\xD800", 0, false, 0, 0},
         {"unpaired low surrogate after the start", u"b", false, std::u16string(u"ab") + char16_t(0xDC00), 0, false, 0,
          0},
@@ -40,10 +42,16 @@ TEST(RegexMatcherFindNext, TableOfCases) {
          std::u16string(1, char16_t(0xDC00)) + u"xxab", 3, true, 4, 5},
         {"ignore case uses the library's folding", u"\u00E9", true, u"x\u00C9", 0, true, 1, 2},
         {"case-sensitive", u"\u00E9", false, u"x\u00C9", 0, false, 0, 0},
-        {"dollar before LF, after CR", u"a$", false, u"a\r\na", 0, true, 3, 4},
-        {"dollar sees the CR", u"a\\r$", false, u"a\r\nb", 0, true, 0, 2},
-        {"dot matches CR", u"a.", false, u"a\r\n", 0, true, 0, 2},
-        {"circumflex after LF", u"^b", false, u"ab\r\nb", 0, true, 4, 5},
+        // Lines end in CR LF: $ meets the CR, ^ follows the LF, the dot stops before the pair.
+        {"dollar before CR LF", u"b$", false, u"ab\r\ncd", 0, true, 1, 2},
+        {"dollar at each line end", u"a$", false, u"a\r\na", 0, true, 0, 1},
+        {"dollar is not between CR and LF", u"a\\r$", false, u"a\r\nb", 0, false, 0, 0},
+        {"dot stops before CR LF", u"a.", false, u"a\r\n", 0, false, 0, 0},
+        {"dot takes a lone CR", u"a.", false, u"a\rb", 0, true, 0, 2},
+        {"dot takes a lone LF", u"a.", false, u"a\nb", 0, true, 0, 2},
+        {"dot-star ends each line", u"x.*", false, u"x1\r\nx2", 0, true, 0, 2},
+        {"circumflex after CR LF", u"^b", false, u"ab\r\nb", 0, true, 4, 5},
+        {"circumflex not after a lone LF", u"^b", false, u"ab\nb", 0, false, 0, 0},
         {"empty class never matches", u"[]a]", false, u"a]]a[]a]", 0, false, 0, 0},
         {"word boundary", u"\\bfoo", false, u"xfoo foo", 0, true, 5, 8},
         {"look-behind sees text before start", u"(?<=a)b", false, u"ab", 1, true, 1, 2},
@@ -120,8 +128,8 @@ TEST(RegexMatcher, NothingCompiledFindsNothing) {
     std::u16string result = u"untouched";
     uint32_t s = 0, e = 0;
     EXPECT_FALSE(matcher.FindNext(text.data(), 3, 0, &s, &e));
-    EXPECT_FALSE(matcher.MatchesRange(text.data(), 0, 1));
-    EXPECT_FALSE(matcher.SubstituteRange(text.data(), 0, 1, u"x", &result));
+    EXPECT_FALSE(matcher.MatchesRange(text.data(), 3, 0, 1));
+    EXPECT_FALSE(matcher.SubstituteMatch(text.data(), 3, u"x", &result));
     EXPECT_EQ(matcher.MaxLookbehind(), 0u);
 }
 
@@ -136,21 +144,30 @@ struct RangeCase {
 
 TEST(RegexMatcherMatchesRange, TableOfCases) {
     const std::vector<RangeCase> cases = {
-        {"foo$ at the start of foo bar: the cut-off text ends after foo", u"foo$", u"foo bar", 0, 3, true},
+        // The whole text is visible: look-around, \b and $ see the units on both sides of the range.
+        {"foo$ sees the text after the range", u"foo$", u"foo bar", 0, 3, false},
+        {"foo$ before a line end", u"foo$", u"foo\r\nbar", 0, 3, true},
         {"\\bfoo preceded by x: the text before is visible", u"\\bfoo", u"xfoo", 1, 4, false},
         {"\\bfoo preceded by a space", u"\\bfoo", u" foo", 1, 4, true},
-        {"look-ahead cannot see past the end", u"a(?=b)", u"ab", 0, 1, false},
+        {"foo\\b followed by a letter", u"foo\\b", u"foox", 0, 3, false},
+        {"look-ahead sees past the range", u"a(?=b)", u"ab", 0, 1, true},
+        {"negative look-ahead sees past the range", u"a(?!b)", u"ab", 0, 1, false},
         {"look-behind sees before the start", u"(?<=a)b", u"ab", 1, 2, true},
         {"match shorter than the range", u"a", u"aa", 0, 2, false},
         {"match must start at start", u"b", u"ab", 0, 2, false},
         {"greedy match reaching the end", u"a+", u"aaa", 0, 3, true},
+        {"greedy match running past the range", u"a+", u"aaa", 0, 2, false},
         {"alternation takes the first branch that works", u"a|ab", u"ab", 0, 2, false},
+        {"\\K moves the match's start off the range's", u"a\\Kb", u"ab", 0, 2, false},
+        {"range past the text", u"a", u"a", 0, 2, false},
     };
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.name);
         RegexMatcher matcher;
         ASSERT_TRUE(matcher.Compile(c.pattern.c_str(), false, nullptr));
-        EXPECT_EQ(matcher.MatchesRange(c.text.data(), c.start, c.end), c.matches);
+        const uint32_t length = static_cast<uint32_t>(c.text.size());
+        EXPECT_EQ(matcher.MatchesRange(c.text.data(), length, c.start, c.end), c.matches);
+        EXPECT_EQ(matcher.MatchesRangePrevalidated(c.text.data(), length, c.start, c.end), c.matches);
     }
 }
 
@@ -165,12 +182,14 @@ struct SubstituteCase {
     std::u16string result;
 };
 
-TEST(RegexMatcherSubstituteRange, TableOfCases) {
+// The expansion of the match MatchesRange has just made: only the replacement comes back.
+TEST(RegexMatcherSubstituteMatch, TableOfCases) {
     const std::u16string hundred(100, u'q');
     const std::vector<SubstituteCase> cases = {
-        {"look-behind cannot see before the range", u"(?<=a)b", u"ab", 1, 2, u"X", true, u"b"},
-        {"one substitution only", u"a", u"aa", 0, 2, u"X", true, u"Xa"},
-        {"no match at the range start leaves it unchanged", u"b", u"ab", 0, 2, u"X", true, u"ab"},
+        {"look-behind sees before the range", u"(?<=a)b", u"ab", 1, 2, u"X", true, u"X"},
+        {"look-ahead sees after the range", u"a(?=b)", u"ab", 0, 1, u"X", true, u"X"},
+        {"look-around groups at both edges", u"(?<=(\\d))x(?=(\\d))", u"1x2", 1, 2, u"$2$1", true, u"21"},
+        {"only the replacement, not the rest of the text", u"a", u"aa", 0, 1, u"X", true, u"X"},
         // 100 + 2*6 + 64 = 176 units first; 300 needed, so the retry is taken.
         {"(.*) with $1$1$1 takes the retry", u"(.*)", hundred, 0, 100, u"$1$1$1", true, hundred + hundred + hundred},
         {"group reference", u"(a)(b)", u"xab", 1, 3, u"$2$1", true, u"ba"},
@@ -186,18 +205,40 @@ TEST(RegexMatcherSubstituteRange, TableOfCases) {
         SCOPED_TRACE(c.name);
         RegexMatcher matcher;
         ASSERT_TRUE(matcher.Compile(c.pattern.c_str(), false, nullptr));
+        const uint32_t length = static_cast<uint32_t>(c.text.size());
+        ASSERT_TRUE(matcher.MatchesRange(c.text.data(), length, c.start, c.end));
         std::u16string result = u"previous";
-        EXPECT_EQ(matcher.SubstituteRange(c.text.data(), c.start, c.end, c.replacement.c_str(), &result), c.ok);
+        EXPECT_EQ(matcher.SubstituteMatch(c.text.data(), length, c.replacement.c_str(), &result), c.ok);
         if (c.ok) {
             EXPECT_EQ(result, c.result);
         }
-        // The variant that matches in the matcher's own block gives the same.
-        std::u16string reused = u"previous";
-        EXPECT_EQ(matcher.SubstituteRangeReusing(c.text.data(), c.start, c.end, c.replacement.c_str(), &reused), c.ok);
-        if (c.ok) {
-            EXPECT_EQ(reused, c.result);
-        }
     }
+}
+
+TEST(RegexMatcherSubstituteMatch, ExpandsTheMatchFindNextMade) {
+    const std::u16string text = u"a1 b22 c333 4";
+    RegexMatcher matcher;
+    ASSERT_TRUE(matcher.Compile(u"(?<=[a-z])(\\d+)", false, nullptr));
+    uint32_t s = 0, e = 0;
+    ASSERT_TRUE(matcher.FindNext(text.data(), static_cast<uint32_t>(text.size()), 3, &s, &e));
+    EXPECT_EQ(s, 4u);
+    EXPECT_EQ(e, 6u);
+    std::u16string result;
+    ASSERT_TRUE(matcher.SubstituteMatch(text.data(), static_cast<uint32_t>(text.size()), u"<$1>", &result));
+    EXPECT_EQ(result, u"<22>");
+    EXPECT_EQ(matcher.MatchedGroup(), 1u);
+}
+
+TEST(RegexMatcher, MatchedGroupIsTheOneThatTookPart) {
+    const std::u16string text = u"x b";
+    RegexMatcher matcher;
+    ASSERT_TRUE(matcher.Compile(u"(a)|(b)|(c)", false, nullptr));
+    uint32_t s = 0, e = 0;
+    ASSERT_TRUE(matcher.FindNext(text.data(), 3, 0, &s, &e));
+    EXPECT_EQ(matcher.MatchedGroup(), 2u);
+    ASSERT_TRUE(matcher.Compile(u"b", false, nullptr));
+    ASSERT_TRUE(matcher.FindNext(text.data(), 3, 0, &s, &e));
+    EXPECT_EQ(matcher.MatchedGroup(), 0u) << "no group";
 }
 
 TEST(RegexMatcherCompile, ErrorTextAndOptions) {
@@ -249,7 +290,8 @@ TEST(EscapeRegex, Examples) {
     const std::u16string literal = u"x(1+1)*[a]{2}|$.^\\";
     RegexMatcher matcher;
     ASSERT_TRUE(matcher.Compile(EscapeRegex(literal).c_str(), false, nullptr));
-    EXPECT_TRUE(matcher.MatchesRange(literal.data(), 0, static_cast<uint32_t>(literal.size())));
+    const uint32_t length = static_cast<uint32_t>(literal.size());
+    EXPECT_TRUE(matcher.MatchesRange(literal.data(), length, 0, length));
 }
 
 } // namespace

@@ -102,6 +102,24 @@ public:
             u"\\w+",
             u"(?<=_)\\w",
             u"a(?!b)",
+            // look-around at both edges of the occurrence, over line breaks and pairs too
+            u"(?<=a)b(?=a)",
+            u"(?<!b)a(?!b)",
+            u"(?<=\\r\\n)a(?=\\r\\n)",
+            u"a(?=\\r)",
+            u"(?<=\\n)",
+            u"\\ba\\b",
+            u"(?<=\\x{1F600})a(?=\\x{1F600})",
+            u"(?<=[ab])\\s(?=[ab])",
+            u"(?=b)a|b(?<=b)",
+            u"a(?=b|$)",
+            u"(?<=^|b)a",
+            u"(?<=a)(a)(?=(a))",
+            // half a line break, which is never an occurrence
+            u"\\r",
+            u"\\n",
+            u"[\\r\\n]",
+            u"\\s+",
         };
         return patterns[Below(sizeof patterns / sizeof patterns[0])];
     }

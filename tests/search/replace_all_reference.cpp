@@ -2,7 +2,10 @@
 
 #include "search/regex_matcher.h"
 
-bool ReplaceAllStepwise(const SearchRequest& request, EditTarget& target, SearchReporter* reporter) {
+bool ReplaceAllStepwise(const SearchRequest& asked, EditTarget& target, SearchReporter* reporter) {
+    // Replace All covers the whole document: the steps go down whatever the request's direction.
+    SearchRequest request = asked;
+    request.flags |= kFindDown;
     target.SetSelection(0, 0);
     int stopCode = 0;
     bool first = FindOrReplace(request, target, reporter, true, true, &stopCode);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -397,7 +398,9 @@ TEST(FindOrReplace, SingleSteps) {
          4,
          {NotFound(u"ab")}},
         {"a(?=b): find next selects the a", u"ab", 0, 0, u"a(?=b)", u"X", kDown, true, false, true, u"ab", 0, 1, {}},
-        {"a(?=b): replace does not see the b and searches on",
+        // Regression: the occurrence test cut the text at the selection's end, so the look-ahead could not
+        // see the b and the a was never replaced.
+        {"a(?=b): replace sees the b after the selection",
          u"ab",
          0,
          1,
@@ -407,8 +410,8 @@ TEST(FindOrReplace, SingleSteps) {
          true,
          true,
          false,
-         u"ab",
-         0,
+         u"Xb",
+         1,
          1,
          {NotFound(u"a(?=b)")}},
         {"lone circumflex is never found",
@@ -541,7 +544,8 @@ TEST(FindOrReplace, SingleSteps) {
          5,
          6,
          {}},
-        {"CR LF: dollar matches after the CR",
+        // Regression: under the library's default newline (LF) $ stood between the CR and the LF.
+        {"CR LF: dollar matches before the CR",
          u"ab\r\nab",
          0,
          0,
@@ -552,8 +556,8 @@ TEST(FindOrReplace, SingleSteps) {
          false,
          true,
          u"ab\r\nab",
-         5,
-         6,
+         1,
+         2,
          {}},
     };
     for (const StepCase& c : cases) {
@@ -569,6 +573,100 @@ TEST(FindOrReplace, SingleSteps) {
         EXPECT_EQ(reporter.messages, c.messages);
         EXPECT_FALSE(target.locked);
     }
+}
+
+struct FindCase {
+    const char* name;
+    std::u16string text;
+    uint32_t from; // an empty selection
+    std::u16string find;
+    uint32_t flags;
+    bool regex;
+    std::vector<std::pair<uint32_t, uint32_t>> visits; // successive finds, then not found
+};
+
+void RunFindCases(const std::vector<FindCase>& cases) {
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryEditTarget target(c.text);
+        target.SetSelection(c.from, c.from);
+        SearchRequest request{c.flags, c.find.c_str(), u"", c.regex};
+        for (const auto& [s, e] : c.visits) {
+            ASSERT_TRUE(FindOrReplace(request, target, nullptr, false, false));
+            EXPECT_EQ(target.selStart, s);
+            EXPECT_EQ(target.selEnd, e);
+        }
+        RecordingReporter reporter;
+        EXPECT_FALSE(FindOrReplace(request, target, &reporter, false, true));
+        EXPECT_EQ(reporter.messages, std::vector<Msg>{NotFound(c.find)});
+    }
+}
+
+// Regression: after a match the engine stepped one unit on, into the middle of a surrogate pair, where the
+// library refuses to start: the upward search stopped at the first match, whole word found nothing more.
+TEST(FindOrReplace, CharactersOutsideTheBmpInEveryDirectionAndMode) {
+    const std::u16string smile = u"\U0001F600";     // D83D DE00
+    const std::u16string ideograph = u"\U00020BB7"; // a letter: D842 DFB7
+    const std::u16string bold = u"\U0001D400";      // MATHEMATICAL BOLD CAPITAL A
+    const std::u16string high(1, char16_t(0xD83D)), low(1, char16_t(0xDE00));
+    RunFindCases({
+        {"regex up", smile + u" a " + smile + u" b", 9, smile, kUp, true, {{5, 7}, {0, 2}}},
+        {"regex down", smile + u" a " + smile, 0, smile, kDown, true, {{0, 2}, {5, 7}}},
+        {"regex up, whole word", smile + u" " + smile + u"x", 6, smile, kUp | kWord, true, {{0, 2}}},
+        {"regex down, whole word", smile + u"x " + smile, 0, smile, kDown | kWord, true, {{4, 6}}},
+        {"regex down, whole word after a retry over pairs",
+         smile + smile + u"_ " + smile,
+         0,
+         smile,
+         kDown | kWord,
+         true,
+         {{0, 2}, {6, 8}}},
+        {"regex up, dot takes whole characters",
+         u"a" + smile + ideograph,
+         5,
+         u".",
+         kUp,
+         true,
+         {{3, 5}, {1, 3}, {0, 1}}},
+        {"regex down, dot", ideograph + bold, 0, u".", kDown, true, {{0, 2}, {2, 4}}},
+        {"regex up, empty matches stepped over pairs",
+         smile + u"x" + smile + u"x",
+         6,
+         u"x*",
+         kUp,
+         true,
+         {{5, 6}, {2, 3}}},
+        {"regex down, empty matches stepped over pairs", smile + smile + u"x", 0, u"x*", kDown, true, {{4, 5}}},
+        {"regex down from inside a pair", smile + u"x", 1, u"x", kDown, true, {{2, 3}}},
+        {"regex, a class of characters", u"a" + bold + u"b", 0, u"[\\x{1D400}-\\x{1D419}]", kDown, true, {{1, 3}}},
+        {"plain down", ideograph + u"a" + ideograph, 0, ideograph, kDown, false, {{0, 2}, {3, 5}}},
+        {"plain up", ideograph + u"a" + ideograph, 5, ideograph, kUp, false, {{3, 5}, {0, 2}}},
+        {"plain down, whole word", smile + u"x " + smile, 0, smile, kDown | kWord, false, {{4, 6}}},
+        {"plain up, whole word", smile + u" " + smile + u"x", 6, smile, kUp | kWord, false, {{0, 2}}},
+        {"plain, never the first half of a pair", smile + u"a", 0, high, kDown, false, {}},
+        {"plain, never the second half of a pair", smile + u"a", 0, low, kDown, false, {}},
+        {"plain up, never half a pair", u"a" + smile, 3, low, kUp, false, {}},
+        {"plain, a lone surrogate is found", u"a" + high + u"b", 0, high, kDown, false, {{1, 2}}},
+    });
+}
+
+// Regression: patterns were compiled with the library's default newline (LF) while lines end in CR LF.
+TEST(FindOrReplace, RegularExpressionLinesEndInCrLf) {
+    RunFindCases({
+        {"b$ before the CR", u"ab\r\ncd", 0, u"b$", kDown, true, {{1, 2}}},
+        {"$ at each line end, up", u"ab\r\nab", 6, u"b$", kUp, true, {{5, 6}, {1, 2}}},
+        {"^ after each CR LF", u"a\r\na\r\n", 0, u"^a", kDown, true, {{0, 1}, {3, 4}}},
+        {"the dot stops before CR LF", u"x1\r\nx2", 0, u"x.*", kDown, true, {{0, 2}, {4, 6}}},
+        {"\\R takes the pair", u"a\r\nb", 0, u"\\R", kDown, true, {{1, 3}}},
+        // Half a line break is never an occurrence: replacing it would leave a bare CR or LF.
+        {"a lone \\n", u"a\r\nb", 0, u"\\n", kDown, true, {}},
+        {"a lone \\r", u"a\r\nb", 0, u"\\r", kDown, true, {}},
+        {"a lone \\r, up", u"a\r\nb", 4, u"\\r", kUp, true, {}},
+        {"a bare CR", u"a\rb\r\n", 0, u"\\r", kDown, true, {{1, 2}}},
+        {"a bare LF", u"a\nb\r\n", 0, u"\\n", kDown, true, {{1, 2}}},
+        {"\\s takes spaces, not half a line break", u"a b\r\nc", 0, u"\\s", kDown, true, {{1, 2}}},
+        {"plain text ending in a CR", u"a\r\nb", 0, u"a\r", kDown, false, {}},
+    });
 }
 
 TEST(FindOrReplace, ReportFalseShowsNothing) {
@@ -670,18 +768,11 @@ TEST(ReplaceAll, TableOfCasesAgainstTheStepwiseLoop) {
          {},
          1},
         {"aaa, regex a to aa", u"aaa", u"a", u"aa", kDown, true, u"aaaaaa", 6, 6, {}, 1},
-        {"direction up: not found, nothing replaced",
-         u"aaa",
-         u"a",
-         u"b",
-         kUp,
-         false,
-         u"aaa",
-         0,
-         0,
-         {NotFound(u"a")},
-         0},
-        {"direction up, regex", u"aaa", u"a", u"b", kUp, true, u"aaa", 0, 0, {NotFound(u"a")}, 0},
+        // Regression: with direction up the caret went to 0 and the search ran upwards from there.
+        {"direction up replaces every occurrence too", u"aaa", u"a", u"b", kUp, false, u"bbb", 3, 3, {}, 1},
+        {"direction up, regex", u"aaa", u"a", u"b", kUp, true, u"bbb", 3, 3, {}, 1},
+        {"direction up, whole word", u"a aa a", u"a", u"b", kUp | kWord, false, u"b aa b", 6, 6, {}, 1},
+        {"direction up, not found", u"aaa", u"z", u"b", kUp, true, u"aaa", 0, 0, {NotFound(u"z")}, 0},
         {"not found: one message", u"abc", u"z", u"y", kDown, false, u"abc", 0, 0, {NotFound(u"z")}, 0},
         {"invalid expression: one message",
          u"abc",
@@ -694,8 +785,8 @@ TEST(ReplaceAll, TableOfCasesAgainstTheStepwiseLoop) {
          0,
          {{Kind::InvalidExpression, u"(", u"missing closing parenthesis"}},
          0},
-        {"a(?=b): nothing replaced, the a stays selected", u"ab", u"a(?=b)", u"X", kDown, true, u"ab", 0, 1, {}, 0},
-        {"a(?=b) twice: the last found stays selected", u"ab ab", u"a(?=b)", u"X", kDown, true, u"ab ab", 3, 4, {}, 0},
+        {"a(?=b): the look-ahead sees the b", u"ab", u"a(?=b)", u"X", kDown, true, u"Xb", 1, 1, {}, 1},
+        {"a(?=b) twice", u"ab ab", u"a(?=b)", u"X", kDown, true, u"Xb Xb", 4, 4, {}, 1},
         {"empty plain search text ends at once", u"abc", u"", u"x", kDown, false, u"abc", 0, 0, {NotFound(u"")}, 0},
         {"empty document", u"", u"a", u"b", kDown, true, u"", 0, 0, {NotFound(u"a")}, 0},
         {"one edit covers the first to the last replaced unit",
@@ -709,18 +800,9 @@ TEST(ReplaceAll, TableOfCasesAgainstTheStepwiseLoop) {
          7,
          {},
          1},
-        {"last occurrence not replaced: it stays selected",
-         u"xab",
-         u"x|a(?=b)",
-         u"X",
-         kDown,
-         true,
-         u"Xab",
-         1,
-         2,
-         {},
-         1},
-        {"the cut-off text ends after the a, so a$ takes it",
+        // \K reports the b alone; anchored at the b the pattern does not match, so it is no occurrence.
+        {"last occurrence not replaced: it stays selected", u"xab", u"x|a\\Kb", u"X", kDown, true, u"Xab", 2, 3, {}, 1},
+        {"look-ahead and $ see the text after the match",
          u"ab a",
          u"a(?=b)|a$",
          u"X",
@@ -733,7 +815,8 @@ TEST(ReplaceAll, TableOfCasesAgainstTheStepwiseLoop) {
          1},
         {"look-behind sees the inserted text", u"aaa", u"(?<=b)a|^a", u"b", kDown, true, u"bbb", 3, 3, {}, 1},
         {"\\b sees the inserted text", u"a a", u"\\ba", u"xa", kDown, true, u"xa xa", 5, 5, {}, 1},
-        {"circumflex after an inserted line break", u"ab", u"^.", u"\n", kDown, true, u"\n\n", 2, 2, {}, 1},
+        {"circumflex after an inserted line break", u"ab", u"^.", u"\\r\\n", kDown, true, u"\r\n\r\n", 4, 4, {}, 1},
+        {"a lone LF is no line end", u"ab", u"^.", u"\\n", kDown, true, u"\nb", 1, 1, {}, 1},
         {"whole word, plain",
          u"cat concat cat",
          u"cat",
@@ -792,6 +875,144 @@ TEST(ReplaceAll, TableOfCasesAgainstTheStepwiseLoop) {
         EXPECT_EQ(fastReporter.messages, c.messages);
         EXPECT_EQ(fast.replaceCount, c.edits);
         EXPECT_FALSE(fast.locked);
+    }
+}
+
+// The issue's cases and their neighbours: line ends, characters outside the BMP, look-around at the edges
+// of the occurrence and the direction, each in memory and stepwise.
+TEST(ReplaceAll, SoundResultsOnLineEndsPairsLookAroundAndDirection) {
+    const std::u16string smile = u"\U0001F600";
+    const std::vector<ReplaceAllCase> cases = {
+        {"a$ on every line", u"a\r\na", u"a$", u"X", kDown, true, u"X\r\nX", 4, 4, {}, 1},
+        {"x.* keeps the CR LFs", u"x1\r\nx2\r\nx3", u"x.*", u"y", kDown, true, u"y\r\ny\r\ny", 7, 7, {}, 1},
+        {"\\s does not split line breaks", u"a b\r\nc d", u"\\s", u"_", kDown, true, u"a_b\r\nc_d", 7, 7, {}, 1},
+        {"[\\r\\n] takes none of a pair", u"a\r\nb\nc", u"[\\r\\n]", u"", kDown, true, u"a\r\nbc", 4, 4, {}, 1},
+        {"\\R joins lines", u"a\r\nb", u"\\R", u" ", kDown, true, u"a b", 2, 2, {}, 1},
+        {"whole word over pairs",
+         smile + u"x " + smile + u" " + smile,
+         smile,
+         u"X",
+         kDown | kWord,
+         true,
+         smile + u"x X X",
+         7,
+         7,
+         {},
+         1},
+        {"plain whole word over pairs",
+         smile + u"x " + smile + u" " + smile,
+         smile,
+         u"X",
+         kDown | kWord,
+         false,
+         smile + u"x X X",
+         7,
+         7,
+         {},
+         1},
+        {"empty matches over pairs",
+         smile + u"a" + smile + u"a",
+         u"a*",
+         u"b",
+         kDown,
+         true,
+         smile + u"b" + smile + u"b",
+         6,
+         6,
+         {},
+         1},
+        {"look-behind at the start",
+         u"a1 b22 c333 4",
+         u"(?<=[a-z])(\\d+)",
+         u"<$1>",
+         kDown,
+         true,
+         u"a<1> b<22> c<333> 4",
+         17,
+         17,
+         {},
+         1},
+        {"look-ahead at the end", u"ab", u"a(?=b)", u"X", kDown, true, u"Xb", 1, 1, {}, 1},
+        {"negative look-ahead at the end", u"ab a", u"a(?!b)", u"X", kDown, true, u"ab X", 4, 4, {}, 1},
+        {"\\b at the end", u"ab a", u"a\\b", u"X", kDown, true, u"ab X", 4, 4, {}, 1},
+        {"look-behind sees the inserted text", u"ab", u"(?<=X)b|a", u"X", kDown, true, u"XX", 2, 2, {}, 1},
+        {"up like down", u"x x", u"x", u"y", kUp, false, u"y y", 3, 3, {}, 1},
+        {"up like down, regex whole word", u"x xx x", u"x", u"y", kUp | kWord, true, u"y xx y", 6, 6, {}, 1},
+    };
+    for (const ReplaceAllCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SearchRequest request{c.flags, c.find.c_str(), c.replaceWith.c_str(), c.regex};
+        MemoryEditTarget fast(c.text), stepwise(c.text);
+        RecordingReporter fastReporter, stepwiseReporter;
+        ReplaceAll(request, fast, &fastReporter);
+        ReplaceAllStepwise(request, stepwise, &stepwiseReporter);
+        for (const MemoryEditTarget* target : {&fast, &stepwise}) {
+            EXPECT_EQ(target->text, c.finalText);
+            EXPECT_EQ(target->selStart, c.finalStart);
+            EXPECT_EQ(target->selEnd, c.finalEnd);
+        }
+        EXPECT_EQ(fastReporter.messages, c.messages);
+        EXPECT_EQ(stepwiseReporter.messages, c.messages);
+        EXPECT_EQ(fast.replaceCount, c.edits);
+    }
+}
+
+// Units that are a CR or LF without their partner.
+size_t BareLineBreakPieces(const std::u16string& text) {
+    size_t bare = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'))
+            ++bare;
+        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r'))
+            ++bare;
+    }
+    return bare;
+}
+
+// Whatever the pattern, Replace All never leaves a bare CR or LF that came neither from the text nor from
+// the replacement: on texts whose line breaks are all CR LF, with replacements that put in no line break
+// and copy no group, the result has none.
+TEST(ReplaceAll, NeverLeavesHalfALineBreak) {
+    const char16_t* patterns[] = {u"\\r",   u"\\n",   u"[\\r\\n]", u"\\s",       u".",        u"[^a]",
+                                  u"\\r?",  u"\\n?a", u"$",        u"^",         u"(?<=\\r)", u"(?=\\n)",
+                                  u"\\v",   u"\\R",   u"\\s+",     u"[^b]{2}",   u"a\\r",     u"\\na",
+                                  u"(?s).", u"\\X",   u"\\C",      u"(?<=\\r).", u".(?=\\n)", u"\\r\\n?"};
+    const char16_t* replacements[] = {u"", u"x", u"xy", u"\\x{1F600}"};
+    const char16_t* pieces[] = {u"a", u"b", u" ", u"\r\n", u"\U0001F600"};
+    std::mt19937 random(20261223);
+    for (int i = 0; i < 4000; ++i) {
+        std::u16string text;
+        for (int k = random() % 12; k > 0; --k)
+            text += pieces[random() % 5];
+        const char16_t* pattern = patterns[random() % (sizeof patterns / sizeof *patterns)];
+        const char16_t* replacement = replacements[random() % 4];
+        SearchRequest request{kDown | (random() % 2 ? kCase : 0u), pattern, replacement, true};
+        MemoryEditTarget fast(text), stepwise(text);
+        ReplaceAll(request, fast, nullptr);
+        ReplaceAllStepwise(request, stepwise, nullptr);
+        ASSERT_EQ(BareLineBreakPieces(fast.text), 0u) << "pattern " << i;
+        ASSERT_EQ(fast.text, stepwise.text) << "pattern " << i;
+    }
+}
+
+// Regression: when the control could not make room for the new text, Replace All and Replace carried on as
+// if the edit had been made. Now a refused edit is out of memory, for the window side to report.
+TEST(ReplaceAll, ARefusedEditIsOutOfMemoryNotSuccess) {
+    for (bool regex : {false, true}) {
+        SCOPED_TRACE(regex ? "regex" : "plain");
+        SearchRequest request{kDown, u"a", u"b", regex};
+        MemoryEditTarget all(u"a a");
+        all.replaceFails = true;
+        EXPECT_THROW(ReplaceAll(request, all, nullptr), std::bad_alloc);
+        EXPECT_EQ(all.text, u"a a");
+        EXPECT_FALSE(all.locked);
+
+        MemoryEditTarget step(u"a a");
+        step.SetSelection(0, 1);
+        step.replaceFails = true;
+        EXPECT_THROW(FindOrReplace(request, step, nullptr, true, true), std::bad_alloc);
+        EXPECT_EQ(step.text, u"a a");
+        EXPECT_FALSE(step.locked);
     }
 }
 

@@ -1,0 +1,123 @@
+#include "batch/batch_replace_all.h"
+
+#include "search/regex_matcher.h"
+#include "search/text_positions.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The expansion of a batch replacement depends only on the group that matched (each group's text is put
+// in literally), so each group's text is expanded once, when it is first needed.
+class GroupInserts {
+public:
+    // The text to put in for the match the matcher has just made; null when the library refuses it.
+    const std::u16string* For(RegexMatcher& matcher, const char16_t* text, uint32_t count,
+                              const char16_t* replacement) {
+        const uint32_t group = matcher.MatchedGroup();
+        if (group >= known.size()) {
+            known.resize(group + 1, false);
+            inserts.resize(group + 1);
+        }
+        if (!known[group]) {
+            if (!matcher.SubstituteMatch(text, count, replacement, &inserts[group]))
+                return nullptr;
+            // The edit control takes the new text as a zero-terminated string.
+            const size_t zero = inserts[group].find(u'\0');
+            if (zero != std::u16string::npos)
+                inserts[group].resize(zero);
+            known[group] = true;
+        }
+        return &inserts[group];
+    }
+
+private:
+    std::vector<bool> known;
+    std::vector<std::u16string> inserts;
+};
+
+} // namespace
+
+void BatchReplaceAll(const SearchRequest& request, EditTarget& target, SearchReporter* reporter) {
+    target.SetSelection(0, 0);
+    RegexMatcher matcher;
+    if (!matcher.Compile(request.findWhat, (request.flags & kFindMatchCase) == 0, nullptr)) {
+        // The pattern is built from escaped literals, so only the library's limits can refuse it.
+        if (reporter)
+            reporter->ListTooLong();
+        return;
+    }
+    TextLock lock(target);
+    if (!lock.Acquire())
+        return;
+    const char16_t* text = lock.text;
+    const uint32_t count = lock.count;
+
+    GroupInserts inserts;
+    std::u16string out; // the new text of the original's span spanStart..spanEnd
+    uint32_t spanStart = 0, spanEnd = 0;
+    bool replaced = false;
+    bool checked = false; // the library has checked the text's UTF-16
+    bool found = false;
+    uint32_t lastStart = 0, lastEnd = 0; // the last occurrence, while it is not replaced
+    bool stopped = false;
+    int matchError = 0;
+    uint32_t start = 0;
+    while (text && start <= count) {
+        uint32_t s = 0, e = 0;
+        // The text does not change during the run, so one check of its UTF-16 covers every later search.
+        const bool match = checked ? matcher.FindNextPrevalidated(text, count, start, &s, &e)
+                                   : matcher.FindNext(text, count, start, &s, &e);
+        if (!match) {
+            stopped = matcher.StoppedByLimit();
+            matchError = matcher.LastMatchError();
+            break;
+        }
+        checked = true;
+        if (SplitsCharacterAt(text, count, s) || SplitsCharacterAt(text, count, e)) {
+            start = NextCodePoint(text, count, s);
+            continue;
+        }
+        found = true;
+        start = e;
+        const std::u16string* insert = inserts.For(matcher, text, count, request.replaceWith);
+        if (!insert) {
+            lastStart = s;
+            lastEnd = e;
+            continue;
+        }
+        if (!replaced) {
+            replaced = true;
+            spanStart = spanEnd = s;
+            const size_t rest = count - s;
+            out.reserve(rest + rest / 8 + insert->size() + 16);
+        }
+        out.append(text + spanEnd, text + s);
+        out.append(*insert);
+        spanEnd = e;
+        lastStart = lastEnd = 0;
+    }
+    lock.Release();
+
+    if (!found) {
+        if (reporter) {
+            if (stopped)
+                reporter->SearchStopped(RegexErrorMessage(matchError));
+            else
+                reporter->NotFound(request.findWhat);
+        }
+        return;
+    }
+    if (replaced) {
+        target.SetSelection(spanStart, spanEnd);
+        if (!target.ReplaceSelection(out.c_str()))
+            throw std::bad_alloc(); // the control is out of memory; the window side says so
+    }
+    if (lastEnd > lastStart)
+        target.SetSelection(lastStart, lastEnd);
+    target.ScrollCaret();
+    if (stopped && reporter)
+        reporter->SearchStopped(RegexErrorMessage(matchError));
+}
