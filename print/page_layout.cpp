@@ -31,6 +31,13 @@ BandSizes ComputeBandSizes(int32_t headerFontHeight, int32_t dpiY, bool headerEm
     return b;
 }
 
+bool BodyHasRoom(const PrintRect& area, const BandSizes& bands, int32_t lineHeight, int32_t columnWidth) {
+    // 64-bit sums: margins are whatever the user typed, so the edges may lie far outside the page.
+    const int64_t bodyTop = int64_t(area.top) + bands.headerHeight + bands.headerGap;
+    const int64_t limit = int64_t(area.bottom) - bands.footerHeight;
+    return limit - bodyTop >= lineHeight && int64_t(area.right) - area.left >= columnWidth;
+}
+
 namespace {
 
 constexpr char16_t kCr = u'\r';

@@ -32,6 +32,11 @@ struct BandSizes {
 // headerFontHeight: tmHeight of the header/footer font. An empty template takes no room at all.
 BandSizes ComputeBandSizes(int32_t headerFontHeight, int32_t dpiY, bool headerEmpty, bool footerEmpty);
 
+// Whether the print area holds at least one line of body text (lineHeight) between the bands and one
+// column (columnWidth, the body font's average character width) across. Margins that leave less would make
+// every page take one character, drawn where the page has no room.
+bool BodyHasRoom(const PrintRect& area, const BandSizes& bands, int32_t lineHeight, int32_t columnWidth);
+
 struct PageLayoutJob {
     const char16_t* text = nullptr;
     uint32_t length = 0;

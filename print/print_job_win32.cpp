@@ -41,6 +41,45 @@ HFONT CreatePrinterFont(int points, int dpiY, LONG weight) {
     return CreateFontIndirectW(&font);
 }
 
+PrinterMetrics ReadPrinterMetrics(HDC dc) {
+    PrinterMetrics printer{};
+    printer.dpiX = GetDeviceCaps(dc, LOGPIXELSX);
+    printer.dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    printer.horzRes = GetDeviceCaps(dc, HORZRES);
+    printer.vertRes = GetDeviceCaps(dc, VERTRES);
+    printer.physicalOffsetX = GetDeviceCaps(dc, PHYSICALOFFSETX);
+    printer.physicalOffsetY = GetDeviceCaps(dc, PHYSICALOFFSETY);
+    printer.physicalWidth = GetDeviceCaps(dc, PHYSICALWIDTH);
+    printer.physicalHeight = GetDeviceCaps(dc, PHYSICALHEIGHT);
+    return printer;
+}
+
+TEXTMETRICW FontMetrics(HDC dc, HFONT font) {
+    TEXTMETRICW metrics{};
+    HGDIOBJ previous = SelectObject(dc, font);
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    return metrics;
+}
+
+BandSizes JobBandSizes(HDC dc, HFONT headerFooterFont, int dpiY) {
+    return ComputeBandSizes(FontMetrics(dc, headerFooterFont).tmHeight, dpiY, g_state.headerTemplate[0] == 0,
+                            g_state.footerTemplate[0] == 0);
+}
+
+// Whether the margins leave the body one line and one column on the printer's page; measured with the
+// job's own fonts, before anything goes to the spooler. A page that cannot be measured is left to the job.
+bool PageHasRoom(HDC dc) {
+    const PrinterMetrics printer = ReadPrinterMetrics(dc);
+    const PrintRect area = ComputePrintArea(g_state.printMargins, printer);
+    GdiObject<HFONT> body(CreatePrinterFont(10, printer.dpiY, 0));
+    GdiObject<HFONT> bands(CreatePrinterFont(9, printer.dpiY, FW_BOLD));
+    if (!body || !bands)
+        return true;
+    const TEXTMETRICW metrics = FontMetrics(dc, body.get());
+    return BodyHasRoom(area, JobBandSizes(dc, bands.get(), printer.dpiY), metrics.tmHeight, metrics.tmAveCharWidth);
+}
+
 std::u16string FormatDateOrTime(bool date, const SYSTEMTIME& time) {
     wchar_t buffer[kBandScratchCapacity] = {};
     const int n = date ? GetDateFormatW(LOCALE_USER_DEFAULT, 0, &time, nullptr, buffer, kBandScratchCapacity)
@@ -64,12 +103,7 @@ LONG PrintPages(PrintJob* job, HWND dialog, int dpiY) {
     if (StartDocW(dc, &doc) <= 0)
         return kPrintFailed; // no document was started: nothing to abort
 
-    TEXTMETRICW metrics{};
-    HGDIOBJ previous = SelectObject(dc, job->headerFooterFont);
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, previous);
-    const BandSizes bands =
-        ComputeBandSizes(metrics.tmHeight, dpiY, g_state.headerTemplate[0] == 0, g_state.footerTemplate[0] == 0);
+    const BandSizes bands = JobBandSizes(dc, job->headerFooterFont, dpiY);
     job->headerHeight = bands.headerHeight;
     job->headerGap = bands.headerGap;
     job->footerHeight = bands.footerHeight;
@@ -153,15 +187,7 @@ DWORD PrintDocument(PrintJob* job) {
     LONG final = kPrintFailed;
     GetLocalTime(&job->startTime);
 
-    PrinterMetrics printer{};
-    printer.dpiX = GetDeviceCaps(dc, LOGPIXELSX);
-    printer.dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-    printer.horzRes = GetDeviceCaps(dc, HORZRES);
-    printer.vertRes = GetDeviceCaps(dc, VERTRES);
-    printer.physicalOffsetX = GetDeviceCaps(dc, PHYSICALOFFSETX);
-    printer.physicalOffsetY = GetDeviceCaps(dc, PHYSICALOFFSETY);
-    printer.physicalWidth = GetDeviceCaps(dc, PHYSICALWIDTH);
-    printer.physicalHeight = GetDeviceCaps(dc, PHYSICALHEIGHT);
+    const PrinterMetrics printer = ReadPrinterMetrics(dc);
     const PrintRect area = ComputePrintArea(g_state.printMargins, printer);
     SetRect(&job->printRect, area.left, area.top, area.right, area.bottom);
 
@@ -332,6 +358,13 @@ void PrintCommand() {
 
 void RunPrintJob(PrintJob* job) {
     SetMapMode(job->printDialog.hDC, MM_TEXT);
+    if (!PageHasRoom(job->printDialog.hDC)) {
+        // Stopped before the first page: no document is started, nothing reaches the spooler.
+        DeleteDC(job->printDialog.hDC);
+        LocalFree(job);
+        ShowFormattedMessage(g_state.mainWindow, IDS_PRINT_NO_ROOM, nullptr, MB_ICONWARNING);
+        return;
+    }
     const INT_PTR outcome = DialogBoxParamW(g_state.instance, MAKEINTRESOURCEW(IDD_PRINTING), g_state.mainWindow,
                                             PrintProgressDialogProc, reinterpret_cast<LPARAM>(job));
     if (outcome == -1) {

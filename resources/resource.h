@@ -87,8 +87,9 @@
 #define IDS_FILE_TOO_LARGE 416
 #define IDS_PATH_TOO_LONG 417
 #define IDS_ANSI_LOSES_CHARACTERS 418
-// A batch list whose pattern the library refuses as too large.
+// A batch list whose pattern the library refuses as too large; a page whose margins leave no room to print.
 #define IDS_BATCH_LIST_TOO_LONG 419
+#define IDS_PRINT_NO_ROOM 420
 
 // ---- Go To dialog ----
 #define IDD_GOTO 519

@@ -69,6 +69,37 @@ INSTANTIATE_TEST_SUITE_P(Templates, Bands,
                          testing::Values(BandCase{false, false, {74, 17, 74}}, BandCase{true, false, {0, 0, 74}},
                                          BandCase{false, true, {74, 17, 0}}, BandCase{true, true, {0, 0, 0}}));
 
+// Whether the margins leave the body one line (41 units high here) and one column (25 wide): the print
+// job stops before the first page when they do not.
+TEST(BodyRoom, OneLineAndOneColumnAtLeast) {
+    const BandSizes bands{74, 17, 74};
+    const BandSizes none{0, 0, 0};
+    const struct {
+        const char* name;
+        int32_t margins[4];
+        BandSizes bands;
+        bool room;
+    } cases[] = {
+        {"default margins", {750, 1000, 750, 1000}, bands, true},
+        {"a left margin of 8 inches on A4", {8 * 2540, 1000, 750, 1000}, bands, false},
+        {"left and right margins that cross", {12000, 1000, 12000, 1000}, bands, false},
+        {"less than one column", {10450, 1000, 10450, 1000}, bands, false},
+        {"just one column", {10350, 1000, 10350, 1000}, bands, true},
+        {"top and bottom margins that cross", {750, 15000, 750, 15000}, bands, false},
+        {"the bands take what the margins leave", {750, 14000, 750, 14500}, bands, false},
+        {"without bands the same margins leave lines", {750, 14000, 750, 14500}, none, true},
+        {"margins far beyond the page", {2000000000, 2000000000, 2000000000, 2000000000}, bands, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BodyHasRoom(ComputePrintArea(c.margins, kA4), c.bands, 41, 25), c.room);
+    }
+    // Exactly one line between the bands is room enough.
+    const PrintRect oneLine{0, 0, 100, 74 + 17 + 41 + 74};
+    EXPECT_TRUE(BodyHasRoom(oneLine, bands, 41, 25));
+    EXPECT_FALSE(BodyHasRoom({0, 0, 100, 74 + 17 + 40 + 74}, bands, 41, 25));
+}
+
 // ---- The body layout ----
 
 // The recording font: every unit 10 wide unless listed, lines 10 high, tabs 80 wide.

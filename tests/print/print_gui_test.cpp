@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -588,6 +589,48 @@ TEST_F(PrintTest, PageSetupHelpShowsItsBoxAndStaysOpen) {
     EXPECT_EQ(L"Sorry, no help available", log.boxTexts[0]);
     EXPECT_TRUE(stillOpenAfterHelp);
     EXPECT_TRUE(log.others.empty());
+}
+
+// ---- Margins that leave no room ----
+
+// Regression: Page Setup took a left margin of 8 inches on A4, and the job then printed one character per
+// line beyond the page's right edge. Page Setup still keeps what was typed; printing stops before the first
+// page with a message, and nothing reaches the spooler (tests/scripts/print.sh finds no PDF for it).
+TEST_F(PrintTest, MarginsThatLeaveNoRoomStopBeforeTheFirstPage) {
+    REQUIRE_PRINTING();
+    PrintDriver setup({}, OnPageSetup([](HWND dialog, DriverLog&) {
+                          SetItemText(dialog, 1155, L"8"); // the left margin, in the locale's inches
+                          PressButton(dialog, IDOK);
+                      }));
+    PageSetupCommand();
+    EXPECT_TRUE(setup.Finish().others.empty());
+    EXPECT_EQ(8 * 2540, g_state.printMargins[0]) << "Page Setup keeps what the user typed";
+
+    struct Case {
+        const char* name;
+        int32_t margins[4];
+    } const cases[] = {
+        {"a left margin of 8 inches", {8 * 2540, 1000, 750, 1000}},
+        {"top and bottom margins that overlap", {750, 15000, 750, 15000}},
+        {"a body lower than one line between the bands", {750, 14000, 750, 14500}},
+        {"right and left margins that leave less than a column", {10450, 1000, 10450, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::copy(c.margins, c.margins + 4, g_state.printMargins);
+        SetDocument(L"ink-noroom.txt", Lines(1, 20));
+        ProgressRecord record;
+        DriverLog log = Print({}, &record);
+        EXPECT_EQ(0, record.dialogs) << "no job was started";
+        ASSERT_EQ(1u, log.boxTexts.size());
+        EXPECT_EQ(L"ERROR", log.boxCaptions[0]);
+        EXPECT_EQ(Resource(IDS_PRINT_NO_ROOM), log.boxTexts[0]);
+    }
+    // Margins that leave one line and one column print again.
+    const int32_t narrow[4] = {10000, 1000, 10000, 1000};
+    std::copy(narrow, narrow + 4, g_state.printMargins);
+    SetDocument(L"ink-narrow.txt", Lines(1, 3));
+    PrintDone();
 }
 
 // ---- Jobs handed to the spooler (read back by tests/scripts/print.sh) ----

@@ -299,10 +299,10 @@ TEST(StringTable, SameIdsInBothLanguagesAndNoneEmpty) {
             japanese.insert(id);
     }
     EXPECT_EQ(english, japanese);
-    // 352, 353, 368, 369, 372 to 374, 377 to 379, 381, 384 to 409, 416 to 419.
-    EXPECT_EQ(english.size(), 41u);
+    // 352, 353, 368, 369, 372 to 374, 377 to 379, 381, 384 to 409, 416 to 420.
+    EXPECT_EQ(english.size(), 42u);
     EXPECT_EQ(*english.begin(), UINT(IDS_DEFAULT_HEADER));
-    EXPECT_EQ(*english.rbegin(), UINT(IDS_BATCH_LIST_TOO_LONG));
+    EXPECT_EQ(*english.rbegin(), UINT(IDS_PRINT_NO_ROOM));
 }
 
 TEST(StringTable, FormatTemplatesHaveTheSameArgumentsInBothLanguages) {
@@ -313,7 +313,7 @@ TEST(StringTable, FormatTemplatesHaveTheSameArgumentsInBothLanguages) {
                 found += text[++i];
         return found;
     };
-    for (UINT id = IDS_DEFAULT_HEADER; id <= IDS_BATCH_LIST_TOO_LONG; ++id) {
+    for (UINT id = IDS_DEFAULT_HEADER; id <= IDS_PRINT_NO_ROOM; ++id) {
         std::wstring english, japanese;
         if (!LoadStringExact(id, kEnglish, &english))
             continue;

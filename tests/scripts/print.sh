@@ -98,7 +98,7 @@ first_line_top() {
 }
 
 # ---- Jobs that succeed ----
-run_gui jobs 'PrintTest.Pdf*:PrintTest.EmptyDocument*:PrintSwitch.*'
+run_gui jobs 'PrintTest.Pdf*:PrintTest.EmptyDocument*:PrintTest.Margins*:PrintSwitch.*'
 
 if multi=$(pdf_of ink-multi.txt); then
     n=$(pages_of "$multi")
@@ -191,6 +191,15 @@ if japanese=$(pdf_of ink-japanese.txt); then
 else
     fail "no PDF for ink-japanese.txt"
 fi
+
+# Margins that leave no room: printing stopped before the first page, so the spooler made no PDF of it;
+# the narrow margins after it printed.
+if narrow=$(pdf_of ink-narrow.txt); then
+    check "narrow margins: the text is printed" grep -q 'Li' <<<"$(pdf_text "$narrow")"
+else
+    fail "no PDF for ink-narrow.txt"
+fi
+check "margins without room: nothing reached the spooler" bash -c "! ls \"\$1\"/ink-noroom.txt*.pdf >/dev/null 2>&1" _ "$out"
 
 if switch=$(pdf_of ink-switch.txt); then
     text=$(pdf_text "$switch")
