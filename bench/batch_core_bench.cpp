@@ -1,16 +1,19 @@
 // Cyclic Replace or Replace multiple at once over a file, in the core: the builder's pattern and replacement
-// run through the search engine's Replace All on an in-memory text. The file is ASCII (the benchmark text),
-// so it is widened and narrowed unit by unit.
-//   batch_core_bench cyclic|multiple INPUT OUTPUT
+// run as a batch run on an in-memory text. The file is ASCII (the benchmark text), so it is widened and
+// narrowed unit by unit.
+//   batch_core_bench cyclic|multiple|multiple1000 INPUT OUTPUT
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "batch/batch_replace_all.h"
 #include "batch/cyclic_replacement.h"
 #include "batch/multiple_replacement.h"
 #include "search/memory_edit_target.h"
 #include "search/search_engine.h"
+
+#include "bench/batch_bench_lists.h"
 
 namespace {
 
@@ -33,8 +36,8 @@ bool ReadFile(const char* path, std::string* bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || (std::strcmp(argv[1], "cyclic") && std::strcmp(argv[1], "multiple"))) {
-        std::fprintf(stderr, "usage: batch_core_bench cyclic|multiple INPUT OUTPUT\n");
+    if (argc != 4 || !IsBenchMode(argv[1])) {
+        std::fprintf(stderr, "usage: batch_core_bench cyclic|multiple|multiple1000 INPUT OUTPUT\n");
         return 2;
     }
     std::string bytes;
@@ -49,22 +52,16 @@ int main(int argc, char** argv) {
     std::string().swap(bytes);
 
     BatchReplacement built;
-    if (!std::strcmp(argv[1], "cyclic")) {
-        built = BuildCyclicReplacement({u"alpha", u"bravo", u"charlie"}, 0, u"", u"");
-    } else {
-        ReplacePairList pairs;
-        for (int k = 0; k < 20; ++k) {
-            const char16_t tens = static_cast<char16_t>(u'0' + k / 10), ones = static_cast<char16_t>(u'0' + k % 10);
-            pairs.push_back({std::u16string(u"kw") + tens + ones, std::u16string(u"zz") + tens + ones});
-        }
-        built = BuildMultipleReplacement(pairs, 0, u"", u"");
-    }
+    if (!std::strcmp(argv[1], "cyclic"))
+        built = BuildCyclicReplacement(BenchCycleItems(), 0, u"", u"");
+    else
+        built = BuildMultipleReplacement(BenchPairs(BenchPairCount(argv[1])), 0, u"", u"");
     SearchRequest request;
     request.flags = kFindDown | kFindMatchCase;
     request.findWhat = built.pattern.c_str();
     request.replaceWith = built.replacement.c_str();
     request.useRegex = true;
-    ReplaceAll(request, target, nullptr);
+    BatchReplaceAll(request, target, nullptr);
 
     std::string out(target.text.size(), '\0');
     for (size_t k = 0; k < out.size(); ++k)

@@ -56,9 +56,10 @@ for run in $(seq 1 "$runs"); do
         sleep 0.1
     done
     [[ -n $dialog ]] || { echo "bench: the Print dialog did not appear" >&2; kill "$editor"; exit 1; }
-    sleep 0.5 # let the dialog take the keyboard focus
+    sleep 0.5 # let the dialog settle
     start=$(now)
-    xdotool key Return
+    # Enter for the Print dialog itself: the key goes to the window that has the focus, so give it the focus.
+    xdotool windowfocus "$dialog" key Return
     # The program ends when EndDoc has handed the job to the spooler; the PDF comes after the conversion.
     wait "$editor" || true
     handed=$(now)

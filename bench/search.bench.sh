@@ -8,8 +8,9 @@
 #   stepwise: for contrast, the one-edit-per-occurrence loop on a 1 MB text under Wine, run for
 #             SEARCH_BENCH_STEPS occurrences (default 2000) and extrapolated to all of them, beside the
 #             one-edit command on the same text
-# Lines: name value unit ratio (ratio = our time / the peer's time; median of the runs).
-set -euo pipefail
+# Lines: name value unit ratio (ratio = our time / the peer's time; median of the runs). A figure that
+# cannot be measured prints "NAME FAILED: why" instead; the others still run.
+set -uo pipefail
 root=${INKWARDEN_ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
 data=${BENCH_DATA:-$root/build/bench-data}
 runs=${SEARCH_BENCH_RUNS:-5}
@@ -31,41 +32,22 @@ perl_regex='s/\b(al)pha\b/$1fa/g'
 
 for mode in plain regex; do
     script_var=perl_$mode
-    ours=() peers=()
-    for ((k = 0; k < runs; k++)); do
-        t0=$(now); "$core" "$mode" "$input" "$data/search-$mode-core.out"; t1=$(now)
-        perl -pe "${!script_var}" "$input" > "$data/search-$mode-perl.out"; t2=$(now)
-        ours+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')")
-        peers+=("$(awk -v a="$t1" -v b="$t2" 'BEGIN { print b - a }')")
-    done
-    if ! cmp -s "$data/search-$mode-core.out" "$data/search-$mode-perl.out"; then
-        echo "search.$mode.core: output differs from perl's" >&2
-        exit 1
-    fi
-    ours_median=$(printf '%s\n' "${ours[@]}" | median)
-    peer_median=$(printf '%s\n' "${peers[@]}" | median)
-    printf 'search.%s.core %.3f s %s\n' "$mode" "$ours_median" "$(ratio "$ours_median" "$peer_median")"
-    printf 'search.%s.perl %.3f s 1.00\n' "$mode" "$peer_median"
+    core_vs_perl "search.$mode" "$runs" "$input" "$data/search-$mode" "${!script_var}" "$core" "$mode"
 done
 
 [[ -n ${DISPLAY:-} ]] || export DISPLAY=$("$root/scripts/xvfb.sh")
 wine_input=$(winepath -w "$input" 2>/dev/null)
 wine_small=$(winepath -w "$small" 2>/dev/null)
 for mode in plain regex; do
-    ours=() peers=()
-    for ((k = 0; k < wine_runs; k++)); do
-        ours+=("$(wine "$command_exe" command "$mode" "$wine_input" | tr -d '\r')")
-        peers+=("$(wine "$command_exe" bare "$mode" "$wine_input" | tr -d '\r')")
-    done
-    ours_median=$(printf '%s\n' "${ours[@]}" | median)
-    peer_median=$(printf '%s\n' "${peers[@]}" | median)
-    printf 'search.%s.command %.3f s %s\n' "$mode" "$ours_median" "$(ratio "$ours_median" "$peer_median")"
-    printf 'search.%s.em_replacesel %.3f s 1.00\n' "$mode" "$peer_median"
+    command_vs_bare "search.$mode" "$wine_runs" "$command_exe" "$mode" "$wine_input"
 done
 
 # seconds, steps taken, occurrences in the text
-read -r step_seconds step_count occurrences < <(wine "$command_exe" stepwise plain "$wine_small" "$steps" | tr -d '\r')
-one_edit=$(wine "$command_exe" command plain "$wine_small" | tr -d '\r')
-estimate=$(awk -v t="$step_seconds" -v n="$step_count" -v m="$occurrences" 'BEGIN { printf "%.3f", t / n * m }')
-printf 'search.plain.1mb.stepwise_estimate %s s %s\n' "$estimate" "$(ratio "$estimate" "$one_edit")"
-printf 'search.plain.1mb.command %.3f s 1.00\n' "$one_edit"
+if wine_figure search.plain.1mb.stepwise_estimate stepwise "$command_exe" stepwise plain "$wine_small" "$steps" &&
+    wine_figure search.plain.1mb.command one_edit "$command_exe" command plain "$wine_small"; then
+    read -r step_seconds step_count occurrences <<<"$stepwise"
+    estimate=$(awk -v t="$step_seconds" -v n="$step_count" -v m="$occurrences" 'BEGIN { printf "%.3f", t / n * m }')
+    printf 'search.plain.1mb.stepwise_estimate %s s %s\n' "$estimate" "$(ratio "$estimate" "$one_edit")"
+    printf 'search.plain.1mb.command %.3f s 1.00\n' "$one_edit"
+fi
+end_bench

@@ -73,7 +73,7 @@ int wmain(int argc, wchar_t** argv) {
         QueryPerformanceCounter(&from);
         HandleFindReplaceMessage(&request);
         QueryPerformanceCounter(&to);
-        return ReportIfSame(expected, Seconds(from, to));
+        return ReportIfSame(original, expected, Seconds(from, to));
     }
-    return ReportIfSame(expected, BareReplaceSeconds(original, expected));
+    return ReportIfSame(original, expected, BareReplaceSeconds(original, expected));
 }

@@ -551,11 +551,7 @@ TEST_F(BatchDialogTest, OutOfMemoryInABatchRunChangesNothingAndSaysSoOnce) {
         EXPECT_GE(failing.Failed(), 1);
     }
     ASSERT_EQ(seen.size(), 2u) << "one box";
-    wchar_t* system = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, ERROR_NOT_ENOUGH_MEMORY, 0,
-                   reinterpret_cast<wchar_t*>(&system), 0, nullptr);
-    EXPECT_EQ(seen[1].text, system ? system : L"(none)");
-    LocalFree(system);
+    EXPECT_EQ(seen[1].text, SystemErrorText(ERROR_NOT_ENOUGH_MEMORY));
     EXPECT_TRUE(EditText() == text) << "the document is exactly as it was";
     EXPECT_FALSE(SendMessageW(g_state.editWindow, EM_CANUNDO, 0, 0));
     ASSERT_NE(g_state.cyclicItems, nullptr);

@@ -118,6 +118,8 @@ void PressButton(HWND dialog, int id);
 // Sets and reads a dialog item's text from any thread (bounded sends).
 void SetItemText(HWND dialog, int id, const std::wstring& text);
 std::wstring ItemText(HWND dialog, int id);
+// The system's own text for an error code, as ShowLastError shows it ("" when it has none).
+std::wstring SystemErrorText(DWORD code);
 // A message box's text (its static control) and the icon shown in it, or null.
 std::wstring MessageBoxText(HWND box);
 HICON MessageBoxIcon(HWND box);

@@ -490,23 +490,13 @@ TEST_F(FindDialogsTest, ReplaceAllUpwardReplacesTheWholeDocument) {
     Cancel(dialog);
 }
 
-// The system's own text for an error code, as ShowLastError shows it.
-std::wstring SystemText(DWORD code) {
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code, 0,
-                   reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring result = text ? text : L"";
-    LocalFree(text);
-    return result;
-}
-
 // Regression: a failed allocation on the Replace All path (the copy of the text, then the room for the new
 // text) threw through the window procedure. Now it stops there, says so once and changes nothing.
 TEST_F(FindDialogsTest, OutOfMemoryInReplaceAllChangesNothingAndSaysSoOnce) {
     std::wstring text;
     for (int k = 0; k < 100000; ++k)
         text += L"ab ";
-    const std::wstring expected = SystemText(ERROR_NOT_ENOUGH_MEMORY);
+    const std::wstring expected = SystemErrorText(ERROR_NOT_ENOUGH_MEMORY);
     ASSERT_FALSE(expected.empty());
     for (int skip : {0, 1}) {
         SCOPED_TRACE(skip == 0 ? "the copy of the text fails" : "the room for the new text fails");
