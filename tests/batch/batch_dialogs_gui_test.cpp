@@ -524,7 +524,9 @@ TEST_F(BatchDialogTest, AListTheLibraryRefusesIsTooLong) {
     ReplacePairList pairs{{u"a", u"x"}};
     for (int k = 0; k < 70000; ++k) {
         const std::wstring number = std::to_wstring(k);
-        pairs.push_back({u"a" + std::u16string(number.begin(), number.end()), u"y"});
+        std::u16string find(1, u'a');
+        find.append(number.begin(), number.end());
+        pairs.push_back({find, u"y"});
     }
     g_state.replacePairs = new ReplacePairList(pairs);
     SetEditText(L"a1 a2");
