@@ -64,7 +64,7 @@ int wmain(int argc, wchar_t** argv) {
     else
         g_state.replacePairs = new ReplacePairList(BenchPairs(BenchPairCount(mode)));
     g_state.findReplace.Flags = FR_DOWN | FR_MATCHCASE;
-    g_benchWatch.pressReplaceAll = true;
+    WatchDialogs(true);
     LARGE_INTEGER from, to;
     QueryPerformanceCounter(&from);
     if (mode == "cyclic")

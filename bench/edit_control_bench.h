@@ -71,7 +71,7 @@ inline LRESULT CALLBACK BenchMainWindowProc(HWND window, UINT message, WPARAM wP
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// A main window and its edit control in g_state, holding text, and the dialog hook.
+// A main window and its edit control in g_state, holding text.
 inline void CreateBenchWindows(const std::u16string& text) {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = BenchMainWindowProc;
@@ -85,6 +85,12 @@ inline void CreateBenchWindows(const std::u16string& text) {
         400, g_state.mainWindow, nullptr, g_state.instance, nullptr);
     SendMessageW(g_state.editWindow, EM_SETLIMITTEXT, 0, 0);
     SetWindowTextW(g_state.editWindow, reinterpret_cast<const wchar_t*>(text.c_str()));
+}
+
+// Answers and watches the dialogs of the command about to be measured. Only around a command: the hook sees
+// every message sent in this thread, which Wine makes cost a round trip to its server each.
+inline void WatchDialogs(bool pressReplaceAll) {
+    g_benchWatch.pressReplaceAll = pressReplaceAll;
     g_benchHook = SetWindowsHookExW(WH_CALLWNDPROCRET, BenchDialogHook, nullptr, GetCurrentThreadId());
 }
 
@@ -122,6 +128,7 @@ inline int ReportIfSame(const std::u16string& original, const std::u16string& ex
         GetWindowTextW(g_state.editWindow, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size())));
     if (g_benchHook)
         UnhookWindowsHookEx(g_benchHook);
+    g_benchHook = nullptr;
     DestroyWindow(g_state.mainWindow);
     std::string why;
     if (g_benchWatch.batchDialogs != batchDialogsExpected)

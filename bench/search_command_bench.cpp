@@ -70,6 +70,7 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (mode == L"command") {
+        WatchDialogs(false);
         QueryPerformanceCounter(&from);
         HandleFindReplaceMessage(&request);
         QueryPerformanceCounter(&to);

@@ -54,12 +54,18 @@ void EditControlTarget::SetSelection(uint32_t start, uint32_t end) {
 }
 
 bool EditControlTarget::ReplaceSelection(const char16_t* text) {
-    // The control tells only its parent (EN_ERRSPACE) when it cannot make room; its length says it here.
+    // The control tells only its parent (EN_ERRSPACE) when it cannot make room, and then leaves the text
+    // and the selection alone; an edit made puts the caret after the new text. (The selection, not the
+    // length: after EM_GETHANDLE the control counts its whole text again for every length asked.)
     uint32_t start = 0, end = 0;
     GetSelection(&start, &end);
-    const uint64_t expected = uint64_t(TextLength()) - (end - start) + std::char_traits<char16_t>::length(text);
+    const uint64_t caret = uint64_t(start) + std::char_traits<char16_t>::length(text);
     SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Wide(text)));
-    return TextLength() == expected;
+    if (caret == start && start == end)
+        return true; // nothing to put in and nothing to take out
+    uint32_t afterStart = 0, afterEnd = 0;
+    GetSelection(&afterStart, &afterEnd);
+    return afterStart == caret && afterEnd == caret;
 }
 
 void EditControlTarget::ScrollCaret() {
