@@ -72,11 +72,10 @@ void* EmptyText(const TextServices& services, TextEncoding encoding, int32_t* en
     return Succeed(block, encoding, CrLf, encodingOut, lineEndingOut);
 }
 
-// Counts the line breaks of the decoded text (NUL becoming space on the way), decides the line ending and,
-// only when a lone CR or LF is present, copies the text into a block where every break is CR LF.
-void* FinishText(const TextServices& services, TextBlock& decoded, uint32_t count, TextEncoding encoding,
-                 int32_t* encodingOut, int32_t* lineEndingOut) {
-    LineBreakCounts counts = CountLineBreaks(decoded.units(), count);
+// Counts the line breaks of the text in decoded (NUL becoming space on the way), decides the line ending
+// and, only when a lone CR or LF is present, copies the text into a block where every break is CR LF.
+void* FinishText(const TextServices& services, TextBlock& decoded, uint32_t count, const LineBreakCounts& counts,
+                 TextEncoding encoding, int32_t* encodingOut, int32_t* lineEndingOut) {
     LineEnding ending = ChooseLineEnding(counts);
     if (counts.loneCr == 0 && counts.loneLf == 0)
         return Succeed(decoded, encoding, ending, encodingOut, lineEndingOut);
@@ -89,6 +88,7 @@ void* FinishText(const TextServices& services, TextBlock& decoded, uint32_t coun
     return Succeed(normalised, encoding, ending, encodingOut, lineEndingOut);
 }
 
+// The copy into the block counts the line breaks and turns NUL into space in the same pass.
 void* DecodeUtf16(const TextServices& services, const uint8_t* data, uint64_t n, TextEncoding encoding,
                   int32_t* encodingOut, int32_t* lineEndingOut) {
     if (n > kLargestUtf16Data) {
@@ -99,36 +99,47 @@ void* DecodeUtf16(const TextServices& services, const uint8_t* data, uint64_t n,
     TextBlock block(services);
     if (!block.Allocate(uint64_t{count} + 1))
         return nullptr;
-    if (encoding == Utf16Be)
-        SwapUnitBytes(data, block.units(), count);
-    else if (count > 0)
-        std::memcpy(block.units(), data, size_t{count} * 2);
+    LineBreakCounts counts = CopyUtf16Text(data, count, encoding == Utf16Be, block.units());
     block.units()[count] = 0;
     if (count == 0)
         return Succeed(block, encoding, CrLf, encodingOut, lineEndingOut);
-    return FinishText(services, block, count, encoding, encodingOut, lineEndingOut);
+    return FinishText(services, block, count, counts, encoding, encodingOut, lineEndingOut);
 }
 
-void* DecodeMultibyte(const TextServices& services, const uint8_t* data, uint64_t n, uint32_t codePage,
-                      TextEncoding encoding, int32_t* encodingOut, int32_t* lineEndingOut) {
-    if (n > kLargestMultibyteData) {
-        SetLastErrorCode(kErrorFileTooLarge);
+bool MultibyteTooLarge(uint64_t n) {
+    if (n <= kLargestMultibyteData)
+        return false;
+    SetLastErrorCode(kErrorFileTooLarge);
+    return true;
+}
+
+// UTF-8 in one pass once its scan is known: the block has exactly the size of the final text, and the line
+// breaks are rewritten as the bytes are decoded.
+void* DecodeUtf8Data(const TextServices& services, const uint8_t* data, uint64_t n, const Utf8Scan& scan,
+                     TextEncoding encoding, int32_t* encodingOut, int32_t* lineEndingOut) {
+    uint64_t length = scan.units + scan.breaks.loneCr + scan.breaks.loneLf;
+    TextBlock block(services);
+    if (!block.Allocate(length + 1))
         return nullptr;
-    }
+    DecodeUtf8Text(data, static_cast<size_t>(n), scan, block.units());
+    block.units()[length] = 0;
+    return Succeed(block, encoding, ChooseLineEnding(scan.breaks), encodingOut, lineEndingOut);
+}
+
+// ANSI goes through the platform's conversion of the code page, then the counting pass.
+void* DecodeAnsi(const TextServices& services, const uint8_t* data, uint64_t n, int32_t* encodingOut,
+                 int32_t* lineEndingOut) {
     TextBlock block(services);
     if (!block.Allocate(n + 1))
         return nullptr;
-    if (n == 0) {
-        block.units()[0] = 0;
-        return Succeed(block, encoding, CrLf, encodingOut, lineEndingOut);
-    }
     // Each byte gives at most one unit, so n units always suffice.
     uint32_t size = static_cast<uint32_t>(n);
-    uint32_t count = services.ToUtf16(codePage, false, data, size, block.units(), size);
+    uint32_t count = services.ToUtf16(kCodePageAnsi, false, data, size, block.units(), size);
     if (count == 0)
         return nullptr;
     block.units()[count] = 0;
-    return FinishText(services, block, count, encoding, encodingOut, lineEndingOut);
+    LineBreakCounts counts = CountLineBreaks(block.units(), count);
+    return FinishText(services, block, count, counts, Ansi, encodingOut, lineEndingOut);
 }
 
 bool StartsWith(const uint8_t* bytes, uint64_t size, const uint8_t* mark, uint64_t markSize) {
@@ -161,11 +172,20 @@ void* DecodeText(const TextServices& text, const uint8_t* bytes, uint64_t size, 
         return DecodeUtf16(text, bytes + 2, size - 2, Utf16Le, encoding, lineEnding);
     if (StartsWith(bytes, size, kBigEndianMark, 2))
         return DecodeUtf16(text, bytes + 2, size - 2, Utf16Be, encoding, lineEnding);
-    if (StartsWith(bytes, size, kUtf8Mark, 3))
-        return DecodeMultibyte(text, bytes + 3, size - 3, kCodePageUtf8, Utf8Bom, encoding, lineEnding);
+    if (StartsWith(bytes, size, kUtf8Mark, 3)) {
+        // The bytes after the mark are not validated: ill-formed sequences become U+FFFD.
+        if (MultibyteTooLarge(size - 3))
+            return nullptr;
+        Utf8Scan scan = ScanUtf8(bytes + 3, static_cast<size_t>(size - 3), false);
+        return DecodeUtf8Data(text, bytes + 3, size - 3, scan, Utf8Bom, encoding, lineEnding);
+    }
     // Plain 7-bit text is always UTF-8, never ANSI.
-    if (IsSevenBitText(bytes, static_cast<size_t>(size)))
-        return DecodeMultibyte(text, bytes, size, kCodePageUtf8, Utf8, encoding, lineEnding);
+    if (IsSevenBitText(bytes, static_cast<size_t>(size))) {
+        if (MultibyteTooLarge(size))
+            return nullptr;
+        Utf8Scan scan = ScanUtf8(bytes, static_cast<size_t>(size), true);
+        return DecodeUtf8Data(text, bytes, size, scan, Utf8, encoding, lineEnding);
+    }
     uint32_t size32 = static_cast<uint32_t>(size);
     // A single byte cannot hold a UTF-16 unit; taking it for one would decode it to nothing.
     if (size32 >= 2) {
@@ -176,13 +196,13 @@ void* DecodeText(const TextServices& text, const uint8_t* bytes, uint64_t size, 
             return DecodeUtf16(text, bytes, size, Utf16Be, encoding, lineEnding);
     }
     // Past here the text is UTF-8 or ANSI, which both stop at the multibyte limit: no need to validate.
-    if (size > kLargestMultibyteData) {
-        SetLastErrorCode(kErrorFileTooLarge);
+    if (MultibyteTooLarge(size))
         return nullptr;
-    }
-    if (text.ToUtf16(kCodePageUtf8, true, bytes, size32, nullptr, 0) != 0)
-        return DecodeMultibyte(text, bytes, size, kCodePageUtf8, Utf8, encoding, lineEnding);
-    return DecodeMultibyte(text, bytes, size, kCodePageAnsi, Ansi, encoding, lineEnding);
+    // The validation is also the scan that sizes the text: well-formed UTF-8 is decoded in one more pass.
+    Utf8Scan scan = ScanUtf8(bytes, static_cast<size_t>(size), true);
+    if (scan.wellFormed)
+        return DecodeUtf8Data(text, bytes, size, scan, Utf8, encoding, lineEnding);
+    return DecodeAnsi(text, bytes, size, encoding, lineEnding);
 }
 
 void* ReadTextFile(const TextServices& text, const FileAccess& files, FileRef file, int32_t* encoding,

@@ -6,6 +6,7 @@
 #include "document/file_access.h"
 #include "document/text_format.h"
 #include "document/text_kernels.h"
+#include "document/utf8_kernels.h"
 #include "document/text_services.h"
 
 // The largest data the decoded block may come from (step limits of the decoder).

@@ -1,74 +1,82 @@
 #include "document/text_encoding.h"
 
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "document/text_kernels.h"
+#include "document/utf_convert.h"
 
 namespace {
 
-constexpr char16_t kByteOrderMark = 0xFEFF;
-constexpr char16_t kLf = 0x000A;
 // One write call never asks for more than this, whatever the run.
 constexpr uint64_t kLargestWrite = 1u << 30;
+// The room the encoder asks for before each step: the largest character, with space to spare.
+constexpr uint32_t kEncodeRoom = 64;
+// The ANSI conversion is the platform's: the line endings are rewritten first, this many units at a time.
+constexpr size_t kAnsiUnits = 8192;
 
-bool WriteMultibyte(const TextServices& text, EncodedOutput& output, const char16_t* units, uint32_t count,
-                    uint32_t codePage) {
-    // A unit never needs more than 3 bytes in UTF-8 or an ANSI code page, so when that much room is free
-    // one conversion straight into the buffer does; asking for the size first would double the calls.
-    if (count <= output.Free() / 3) {
-        uint32_t produced = text.FromUtf16(codePage, units, count, output.Tail(), output.Free());
-        if (produced != 0) {
-            output.Commit(produced);
-            return true;
-        }
-    }
-    uint32_t needed = text.FromUtf16(codePage, units, count, nullptr, 0);
-    if (needed == 0)
-        return false;
-    if (needed > output.Free() && !output.Flush())
-        return false;
-    if (needed <= output.Free()) {
-        uint32_t produced = text.FromUtf16(codePage, units, count, output.Tail(), needed);
-        if (produced == 0)
-            return false;
-        output.Commit(produced);
-        return true;
-    }
-    // More than the whole buffer holds: a block of exactly the size needed, written straight to the file.
-    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[needed]);
-    if (!block) {
-        SetLastErrorCode(kErrorNotEnoughMemory);
-        return false;
-    }
-    uint32_t produced = text.FromUtf16(codePage, units, count, block.get(), needed);
-    if (produced == 0)
-        return false;
-    return output.Append(block.get(), produced);
-}
-
-bool WriteBigEndian(EncodedOutput& output, const char16_t* units, uint32_t count) {
+bool EncodeInto(EncodedOutput& output, const char16_t* units, uint32_t count, EncodedForm form, LineEnding ending) {
     while (count > 0) {
-        if (output.Free() < 2 && !output.Flush())
+        if (!output.MakeRoom(kEncodeRoom))
             return false;
-        uint32_t chunk = output.Free() / 2 < count ? output.Free() / 2 : count;
-        SwapUnitBytes(units, output.Tail(), chunk);
-        output.Commit(chunk * 2);
-        units += chunk;
-        count -= chunk;
+        EncodedChunk chunk = EncodeText(units, count, form, ending, output.Tail(), output.Free());
+        output.Commit(static_cast<uint32_t>(chunk.bytes));
+        units += chunk.consumed;
+        count -= static_cast<uint32_t>(chunk.consumed);
     }
     return true;
 }
 
+bool WriteAnsi(const TextServices& text, EncodedOutput& output, const char16_t* units, uint32_t count,
+               LineEnding ending) {
+    char16_t rewritten[kAnsiUnits];
+    while (count > 0) {
+        // A unit never needs more than 3 bytes in an ANSI code page: a run fits the room it is given.
+        if (!output.MakeRoom(kEncodeRoom * 3))
+            return false;
+        size_t room = output.Free() / 3 < kAnsiUnits ? output.Free() / 3 : kAnsiUnits;
+        const char16_t* run = units;
+        size_t runUnits;
+        size_t consumed;
+        if (ending == CrLf) {
+            runUnits = count < room ? count : room;
+            // The halves of a pair are converted together, as the platform reads them as one character.
+            if (runUnits < count && IsHighSurrogate(units[runUnits - 1]) && IsLowSurrogate(units[runUnits]))
+                --runUnits;
+            consumed = runUnits;
+        } else {
+            EncodedChunk chunk =
+                EncodeText(units, count, EncodedForm::Utf16Le, ending, reinterpret_cast<uint8_t*>(rewritten), room * 2);
+            run = rewritten;
+            runUnits = chunk.bytes / 2;
+            consumed = chunk.consumed;
+        }
+        uint32_t produced =
+            text.FromUtf16(kCodePageAnsi, run, static_cast<uint32_t>(runUnits), output.Tail(), output.Free());
+        if (produced == 0)
+            return false;
+        output.Commit(produced);
+        units += consumed;
+        count -= static_cast<uint32_t>(consumed);
+    }
+    return true;
+}
+
+bool IsLineEnding(int32_t value) {
+    return value == CrLf || value == Lf || value == Cr;
+}
+
 } // namespace
 
-bool EncodedOutput::Flush() {
+bool EncodedOutput::Send() {
     if (used_ == 0)
         return true;
     uint32_t count = used_;
     used_ = 0;
     return files_.Write(file_, bytes_, count);
+}
+
+bool EncodedOutput::MakeRoom(uint32_t room) {
+    return Free() >= room || Send();
 }
 
 bool EncodedOutput::WriteThrough(const uint8_t* bytes, uint64_t count) {
@@ -83,31 +91,39 @@ bool EncodedOutput::WriteThrough(const uint8_t* bytes, uint64_t count) {
 }
 
 bool EncodedOutput::Append(const void* bytes, uint64_t count) {
-    if (count <= Free()) {
-        std::memcpy(Tail(), bytes, static_cast<size_t>(count));
-        used_ += static_cast<uint32_t>(count);
-        return true;
+    if (count > Free()) {
+        if (!Send())
+            return false;
+        if (count >= kCapacity)
+            return WriteThrough(static_cast<const uint8_t*>(bytes), count);
     }
-    if (!Flush())
-        return false;
-    if (count >= kCapacity)
-        return WriteThrough(static_cast<const uint8_t*>(bytes), count);
     std::memcpy(Tail(), bytes, static_cast<size_t>(count));
     used_ += static_cast<uint32_t>(count);
     return true;
 }
 
+bool EncodedOutput::Finish() {
+    return Send();
+}
+
 bool WriteEncodedText(const TextServices& text, EncodedOutput& output, const char16_t* units, uint32_t count,
-                      int32_t encoding) {
+                      int32_t encoding, int32_t lineEnding) {
+    if (!IsLineEnding(lineEnding)) {
+        SetLastErrorCode(kErrorInvalidParameter);
+        return false;
+    }
     if (count == 0)
         return true;
-    uint32_t codePage = encoding == Utf8 || encoding == Utf8Bom ? kCodePageUtf8 : kCodePageAnsi;
+    LineEnding ending = static_cast<LineEnding>(lineEnding);
     switch (encoding) {
-    case Utf16Le: return output.Append(units, uint64_t{count} * 2);
-    case Utf16Be: return WriteBigEndian(output, units, count);
-    case Ansi:
+    case Utf16Le:
+        if (ending == CrLf)
+            return output.Append(units, uint64_t{count} * 2); // the text as it stands
+        return EncodeInto(output, units, count, EncodedForm::Utf16Le, ending);
+    case Utf16Be: return EncodeInto(output, units, count, EncodedForm::Utf16Be, ending);
     case Utf8:
-    case Utf8Bom: return WriteMultibyte(text, output, units, count, codePage);
+    case Utf8Bom: return EncodeInto(output, units, count, EncodedForm::Utf8, ending);
+    case Ansi: return WriteAnsi(text, output, units, count, ending);
     default: SetLastErrorCode(kErrorInvalidParameter); return false;
     }
 }
@@ -118,30 +134,29 @@ bool EncodingHoldsText(const TextServices& text, const char16_t* units, uint32_t
 
 bool WriteTextFile(const TextServices& text, const FileAccess& files, FileRef file, const char16_t* units,
                    uint32_t length, int32_t encoding, int32_t lineEnding) {
-    EncodedOutput output(files, file);
-    if (encoding != Ansi && encoding != Utf8) {
-        if (!WriteEncodedText(text, output, &kByteOrderMark, 1, encoding))
-            return false;
+    if (encoding < Ansi || encoding > Utf8Bom) {
+        SetLastErrorCode(kErrorInvalidParameter);
+        return false;
     }
-    uint32_t position = 0;
-    for (;;) {
-        uint32_t i = static_cast<uint32_t>(FindCrLf(units, position, length));
-        if (i == length)
-            return WriteEncodedText(text, output, units + position, length - position, encoding) && output.Flush();
-        bool written;
-        switch (lineEnding) {
-        case CrLf: written = WriteEncodedText(text, output, units + position, i + 2 - position, encoding); break;
-        case Lf:
-            written = WriteEncodedText(text, output, units + position, i - position, encoding) &&
-                      WriteEncodedText(text, output, &kLf, 1, encoding);
-            break;
-        case Cr: written = WriteEncodedText(text, output, units + position, i + 1 - position, encoding); break;
-        default: SetLastErrorCode(kErrorInvalidParameter); return false;
+    // A line ending out of range fails at the first CR LF pair, before anything is written; a text without
+    // a pair never needs one.
+    if (!IsLineEnding(lineEnding)) {
+        if (FindCrLf(units, 0, length) < length) {
+            SetLastErrorCode(kErrorInvalidParameter);
+            return false;
         }
-        if (!written)
-            return false;
-        position = i + 2;
-        if (position >= length)
-            return output.Flush();
+        lineEnding = CrLf;
     }
+    static constexpr uint8_t kLittleEndianMark[] = {0xFF, 0xFE};
+    static constexpr uint8_t kBigEndianMark[] = {0xFE, 0xFF};
+    static constexpr uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+    EncodedOutput output(files, file);
+    bool ok = true;
+    switch (encoding) {
+    case Utf16Le: ok = output.Append(kLittleEndianMark, 2); break;
+    case Utf16Be: ok = output.Append(kBigEndianMark, 2); break;
+    case Utf8Bom: ok = output.Append(kUtf8Mark, 3); break;
+    default: break;
+    }
+    return ok && WriteEncodedText(text, output, units, length, encoding, lineEnding) && output.Finish();
 }

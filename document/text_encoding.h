@@ -1,13 +1,14 @@
 #pragma once
 // The editor's text back to file bytes: the encoding's byte-order mark, every CR LF pair as the chosen
-// line ending, the rest encoded as it stands. Output goes through one bounded buffer of the encoder's own,
-// so a save makes a few large writes instead of one or two per line.
+// line ending, the rest encoded as it stands. The line endings are rewritten in the same pass as the
+// encoding, and the bytes reach the file in a few large writes instead of one or two per line.
 #include <cstdint>
 
 #include "document/file_access.h"
 #include "document/text_format.h"
 #include "document/text_services.h"
 
+// Where encoded bytes collect on their way to the file: one buffer, written whenever it is full.
 class EncodedOutput {
 public:
     static constexpr uint32_t kCapacity = 64 * 1024;
@@ -16,15 +17,18 @@ public:
     EncodedOutput(const EncodedOutput&) = delete;
     EncodedOutput& operator=(const EncodedOutput&) = delete;
 
-    uint32_t Free() const { return kCapacity - used_; }
     uint8_t* Tail() { return bytes_ + used_; }
+    uint32_t Free() const { return kCapacity - used_; }
     void Commit(uint32_t count) { used_ += count; }
-    // Writes what the buffer holds. False with the write's last-error code.
-    bool Flush();
+    // Writes the buffer when less than room is free in it. False with the write's error code.
+    bool MakeRoom(uint32_t room);
     // Appends bytes; a run at least as large as the buffer goes to the file straight from its place.
     bool Append(const void* bytes, uint64_t count);
+    // Writes what is left. False with the write's error code.
+    bool Finish();
 
 private:
+    bool Send();
     bool WriteThrough(const uint8_t* bytes, uint64_t count);
 
     const FileAccess& files_;
@@ -33,16 +37,16 @@ private:
     uint8_t bytes_[kCapacity];
 };
 
-// Encodes count units in the encoding into output. False with the last-error code of the failing call
-// (ERROR_INVALID_PARAMETER for an encoding out of range).
+// Encodes count units in the encoding into output, with each CR LF pair written as lineEnding. False with
+// the last-error code of the failing call (ERROR_INVALID_PARAMETER for a value out of range).
 bool WriteEncodedText(const TextServices& text, EncodedOutput& output, const char16_t* units, uint32_t count,
-                      int32_t encoding);
+                      int32_t encoding, int32_t lineEnding);
 
 // Whether the encoding holds every character of the text: only ANSI may not, its code page lacking some.
 // False means that a save would write the code page's default character, or a look-alike, in their place.
 bool EncodingHoldsText(const TextServices& text, const char16_t* units, uint32_t length, int32_t encoding);
 
-// Writes the mark, then the text line by line with each CR LF as lineEnding; a lone CR or LF is written
-// unchanged. The file is neither truncated nor closed. False with the failing call's last-error code.
+// Writes the mark, then the text with each CR LF as lineEnding; a lone CR or LF is written unchanged. The
+// file is neither truncated nor closed. False with the failing call's last-error code.
 bool WriteTextFile(const TextServices& text, const FileAccess& files, FileRef file, const char16_t* units,
                    uint32_t length, int32_t encoding, int32_t lineEnding);

@@ -1,7 +1,9 @@
 #pragma once
 // Seam: the code-page conversions, the statistical UTF-16 test and the text blocks the codec works with.
 // The Win32 side is the real API (MultiByteToWideChar, WideCharToMultiByte, IsTextUnicode, LocalAlloc);
-// the portable side is strict UTF-8, Windows-1252 as the ANSI code page, and a UTF-16 test of our own.
+// the portable side is the codec's own UTF-8 kernels, Windows-1252 as the ANSI code page, and a UTF-16 test
+// of our own. The codec itself converts UTF-8 with its kernels (text_kernels.h) on both sides and asks the
+// seam only for the ANSI code page; the platform's UTF-8 conversion is what the tests hold the kernels to.
 #include <cstddef>
 #include <cstdint>
 

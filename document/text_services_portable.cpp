@@ -5,6 +5,7 @@
 
 #include "document/file_access.h"
 #include "document/text_kernels.h"
+#include "document/utf8_kernels.h"
 
 namespace {
 

@@ -1,16 +1,19 @@
 #!/bin/bash
 # scripts/fuzz.sh SECONDS: builds the decoder's libFuzzer target with clang (ASan and UBSan) into build/fuzz
-# and runs it for SECONDS (default 60) on a corpus kept there, seeded with small files made here.
+# and runs it for SECONDS (default 60) on a corpus kept there, seeded with small files made here. The
+# target also holds the UTF-8 kernels against a plain reference and against ICU (libicu-dev).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 out=$root/build/fuzz
 mkdir -p "$out/corpus" "$out/seeds"
 
+# shellcheck disable=SC2046
 clang++ -std=c++20 -O2 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root" \
-    "$root/tests/fuzz/decode_fuzzer.cpp" "$root/document/text_kernels.cpp" "$root/document/text_decoding.cpp" \
-    "$root/document/text_encoding.cpp" "$root/document/text_services_portable.cpp" \
-    "$root/document/file_access_portable.cpp" -o "$out/decode_fuzzer"
+    -I"$root/tests" "$root/tests/fuzz/decode_fuzzer.cpp" "$root/document/text_kernels.cpp" \
+    "$root/document/utf8_kernels.cpp" "$root/document/text_decoding.cpp" "$root/document/text_encoding.cpp" \
+    "$root/document/text_services_portable.cpp" "$root/document/file_access_portable.cpp" \
+    $(pkg-config --cflags --libs icu-uc) -o "$out/decode_fuzzer"
 
 # One seed per decision: marks, 7-bit, NUL, invalid and valid UTF-8, UTF-16 without a mark, line breaks.
 seed() { printf "$2" >"$out/seeds/$1"; }
@@ -26,6 +29,8 @@ seed utf8 'caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x98\x80\n'
 seed le-plain 'H\x00e\x00l\x00l\x00o\x00\r\x00\n\x00'
 seed be-plain '\x00H\x00e\x00l\x00l\x00o\x00\n'
 seed surrogates '\xff\xfe\x00\xd8a\x00\x00\xdc'
+seed utf8-ill-formed '\xef\xbb\xbfa\xe0\x80\x80b\xed\xa0\x80c\xf4\x90\x80\x80\xc0\xafd\xe2\x82\n\xf0\x9f\x98'
+seed utf8-cut-at-end 'line\r\n\xe6\x97'
 
 cd "$out"
 "$out/decode_fuzzer" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$out/corpus" "$out/seeds" \

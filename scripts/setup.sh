@@ -12,7 +12,7 @@ source "$root/scripts/env.sh"
 packages=(
     wine wine32 wine64 fonts-wine xvfb xdotool x11-utils imagemagick
     g++-mingw-w64-i686 binutils-mingw-w64-i686 cmake ninja-build pkg-config make
-    libpcre2-dev googletest clang libclang-rt-14-dev
+    libpcre2-dev googletest clang libclang-rt-14-dev libicu-dev
     cups printer-driver-cups-pdf libcups2:i386 poppler-utils
     fonts-ipafont-gothic fonts-noto-cjk fonts-dejavu-core perl locales
     nsis osslsigncode openssl zip unzip

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "document/utf_convert.h"
 #include "support/fake_codec_platform.h"
@@ -208,11 +209,11 @@ INSTANTIATE_TEST_SUITE_P(Answers, StatisticalDecision,
 
 TEST(DecodeText, SevenBitAndMarkedFilesSkipTheStatisticalTest) {
     for (const std::string& bytes : {"plain"s,
-                                    "\xFF\xFE"
-                                    "a\0"s,
-                                    "\xFE\xFF"s,
-                                    "\xEF\xBB\xBF"
-                                    "\xE9"s}) {
+                                     "\xFF\xFE"
+                                     "a\0"s,
+                                     "\xFE\xFF"s,
+                                     "\xEF\xBB\xBF"
+                                     "\xE9"s}) {
         ScriptedTextServices services;
         Decoded d = Decode(bytes, services);
         EXPECT_TRUE(d.ok);
@@ -329,11 +330,11 @@ const LimitCase kLimitCases[] = {
     {"LargestMarkedUtf16", "\xFF\xFE"s, 0x7FFFFFFF, -1, kErrorNotEnoughMemory, 0x7FFFFFFE},
     {"MarkedUtf16OneByteTooMany", "\xFF\xFE"s, 0x80000000, -1, kErrorFileTooLarge, 0},
     {"BigEndianOneByteTooMany", "\xFE\xFF"s, 0x80000000, -1, kErrorFileTooLarge, 0},
-    // mark EF BB BF and 0x3FFFFFFE bytes of data: (0x3FFFFFFE + 1) units asked for
-    {"LargestMarkedUtf8", "\xEF\xBB\xBF"s, 0x3FFFFFFE + 3, -1, kErrorNotEnoughMemory, 0x7FFFFFFE},
     {"MarkedUtf8OneByteTooMany", "\xEF\xBB\xBF"s, 0x3FFFFFFF + 3, -1, kErrorFileTooLarge, 0},
     {"LargestUnmarkedUtf16", ""s, 0x7FFFFFFD, 1, kErrorNotEnoughMemory, 0x7FFFFFFE},
     {"UnmarkedUtf16OneByteTooMany", ""s, 0x7FFFFFFE, 1, kErrorFileTooLarge, 0},
+    // Bytes that are no UTF-8 (ANSI, decoded by the platform into n + 1 units). UTF-8 itself is scanned
+    // before its block is sized, so its largest size cannot be simulated; it shares this limit.
     {"LargestMultibyte", ""s, 0x3FFFFFFE, 0, kErrorNotEnoughMemory, 0x7FFFFFFE},
     {"MultibyteOneByteTooMany", ""s, 0x3FFFFFFF, 0, kErrorFileTooLarge, 0},
 };
@@ -361,12 +362,48 @@ TEST(ReadTextFile, ReturnsAnUnlockedBlockAndReleasesTheView) {
     EXPECT_EQ(1, file.maps);
     EXPECT_EQ(1, file.unmaps);
     EXPECT_EQ(services.locks, services.unlocks);
-    EXPECT_EQ(2, services.allocations); // the decoded block and the normalised one
-    EXPECT_EQ(1, services.frees);       // the decoded block
-    // exactly count + lone breaks + 1 units: 7 + 1 + 1
-    EXPECT_EQ(9u * 2, services.requested[1]);
+    // UTF-8 is decoded with its line breaks rewritten in one pass, into one block of exactly count + lone
+    // breaks + 1 units: 7 + 1 + 1
+    EXPECT_EQ(1, services.allocations);
+    EXPECT_EQ(0, services.frees);
+    EXPECT_EQ(9u * 2, services.requested[0]);
     EXPECT_EQ(Lf, r.lineEnding);
     EXPECT_EQ(u"one\r\ntwo", TakeText(services, r.block));
+}
+
+TEST(ReadTextFile, EachKindOfTextGetsBlocksOfExactlyItsSize) {
+    struct {
+        const char* name;
+        std::string bytes;
+        std::vector<size_t> units; // of each block asked for
+    } cases[] = {
+        // mark, c a f, e acute as C3 A9, LF, x: 6 units, one lone LF, the terminator
+        {"MarkedUtf8",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9\nx"s,
+         {8}},
+        // F0 9F 98 80 is two units; CR LF needs no rewriting
+        {"Utf8Pair", "\xF0\x9F\x98\x80\r\nz"s, {6}},
+        // mark FF FE, a LF b: the copy (3 units and the terminator), then the rewritten text
+        {"Utf16WithLoneLf",
+         "\xFF\xFE"
+         "a\0\n\0b\0"s,
+         {4, 5}},
+        // E9 is no UTF-8: n + 1 units for the platform's conversion, then the rewritten text
+        {"AnsiWithLoneCr", "caf\xE9\rz"s, {7, 8}},
+    };
+    for (const auto& c : cases) {
+        FakeFile file;
+        file.bytes = c.bytes;
+        ScriptedTextServices services;
+        ReadResult r = Read(file, services);
+        ASSERT_NE(nullptr, r.block) << c.name;
+        ASSERT_EQ(c.units.size(), services.requested.size()) << c.name;
+        for (size_t k = 0; k < c.units.size(); ++k)
+            EXPECT_EQ(c.units[k] * 2, services.requested[k]) << c.name << " block " << k;
+        EXPECT_EQ(services.allocations - 1, services.frees) << c.name;
+        TakeText(services, r.block);
+    }
 }
 
 TEST(ReadTextFile, TextWithoutLoneBreaksKeepsItsFirstBlock) {
@@ -431,9 +468,17 @@ const FailureCase kFailureCases[] = {
      "\xFF\xFE"
      "a\0",
      0, 0, 0, -1, false, kErrorNotEnoughMemory},
-    {"NormalisedBlock", "a\nb", 0, 0, 1, -1, false, kErrorNotEnoughMemory},
-    {"NormalisedBlockLock", "a\rb", 0, 0, -1, 1, false, kErrorNotEnoughMemory},
-    {"ConversionGivesNothing", "abc", 0, 0, -1, -1, true, kErrorNoUnicodeTranslation},
+    // mark FF FE, then a LF b and a CR b: UTF-16 with a lone break gets a second block for the rewriting
+    {"NormalisedBlock",
+     "\xFF\xFE"
+     "a\0\n\0b\0"s,
+     0, 0, 1, -1, false, kErrorNotEnoughMemory},
+    {"NormalisedBlockLock",
+     "\xFF\xFE"
+     "a\0\r\0b\0"s,
+     0, 0, -1, 1, false, kErrorNotEnoughMemory},
+    // E9 is no UTF-8: the platform's ANSI conversion is asked, and fails
+    {"ConversionGivesNothing", "caf\xE9", 0, 0, -1, -1, true, kErrorNoUnicodeTranslation},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, ReadFailures, testing::ValuesIn(kFailureCases),

@@ -257,12 +257,13 @@ TEST(WriteTextFile, FailedWriteOfTheLastBytesIsReported) {
 }
 
 TEST(WriteTextFile, FailedConversionIsReported) {
+    // Only the ANSI code page is the platform's to convert.
     ScriptedTextServices services;
     services.fromUtf16 = [](uint32_t, const char16_t*, uint32_t, uint8_t*, uint32_t) -> uint32_t {
         SetLastErrorCode(kErrorNoUnicodeTranslation);
         return 0;
     };
-    Written w = Write(u"abc", Utf8, CrLf, FakeFile(), services);
+    Written w = Write(u"abc", Ansi, CrLf, FakeFile(), services);
     EXPECT_FALSE(w.ok);
     EXPECT_EQ(kErrorNoUnicodeTranslation, w.error);
     EXPECT_EQ(0u, w.writes);

@@ -1,12 +1,23 @@
 // libFuzzer target for the decoder: whatever the bytes, the text it gives holds no NUL before its end,
 // breaks lines only with CR LF, and comes with an encoding and a line ending in range. The text is then
 // written back in what was detected and read again, which must give the same text and values.
+//
+// The UTF-8 kernels are compared on the same bytes: with the plain reference of the platform's reading
+// (tests/support/utf8_reference.h) for every input, and with ICU where the two readings agree, which is
+// whether the bytes are well-formed and what well-formed bytes decode to. The bytes read as UTF-16 units
+// are encoded and compared with ICU's encoding, which writes U+FFFD for a lone surrogate as ours does.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include <unicode/ustring.h>
 
 #include "document/text_decoding.h"
 #include "document/text_encoding.h"
+#include "document/text_kernels.h"
+#include "document/utf8_kernels.h"
+#include "support/utf8_reference.h"
 
 namespace {
 
@@ -37,9 +48,65 @@ std::u16string Take(void* block) {
     return text;
 }
 
+void CompareUtf8Decoding(const uint8_t* data, size_t size) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    bool wellFormed;
+    std::u16string units = reference::Utf8ToUtf16(bytes, &wellFormed);
+    reference::Breaks breaks = reference::CountBreaks(units);
+
+    Utf8Scan scan = ScanUtf8(data, size, false);
+    Check(scan.units == units.size() && scan.wellFormed == wellFormed);
+    Check(scan.breaks.pairs == breaks.pairs && scan.breaks.loneCr == breaks.loneCr &&
+          scan.breaks.loneLf == breaks.loneLf);
+    Check(ScanUtf8(data, size, true).wellFormed == wellFormed);
+    std::u16string text(scan.units + scan.breaks.loneCr + scan.breaks.loneLf, u'\0');
+    DecodeUtf8Text(data, size, scan, text.data());
+    Check(text == reference::EditorText(units));
+    std::u16string plain(size, u'\0');
+    Utf8DecodeResult lenient = DecodeUtf8(data, size, plain.data(), plain.size(), false);
+    plain.resize(lenient.units);
+    Check(plain == units);
+
+    std::u16string icu(size, u'\0');
+    int32_t icuLength = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(icu.data(), static_cast<int32_t>(icu.size()), &icuLength, bytes.data(), static_cast<int32_t>(size),
+                  &status);
+    Check(U_SUCCESS(status) == wellFormed);
+    if (wellFormed)
+        Check(icu.substr(0, static_cast<size_t>(icuLength)) == units);
+}
+
+void CompareUtf8Encoding(const uint8_t* data, size_t size) {
+    std::u16string text(size / 2, u'\0');
+    if (!text.empty())
+        std::memcpy(text.data(), data, text.size() * 2);
+    static const std::u16string kEndings[] = {u"\r\n", u"\n", u"\r"};
+    for (LineEnding ending : {CrLf, Lf, Cr}) {
+        std::u16string units = reference::FileText(text, kEndings[ending]);
+        std::string icu(units.size() * 3 + 1, '\0');
+        int32_t icuLength = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strToUTF8WithSub(icu.data(), static_cast<int32_t>(icu.size()), &icuLength, units.data(),
+                           static_cast<int32_t>(units.size()), 0xFFFD, nullptr, &status);
+        Check(U_SUCCESS(status));
+        icu.resize(static_cast<size_t>(icuLength));
+        Check(icu == reference::Utf16ToUtf8(units));
+        std::string ours(icu.size() + 4, '\0');
+        EncodedChunk chunk = EncodeText(text.data(), text.size(), EncodedForm::Utf8, ending,
+                                        reinterpret_cast<uint8_t*>(ours.data()), ours.size());
+        Check(chunk.consumed == text.size());
+        ours.resize(chunk.bytes);
+        Check(ours == icu);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CompareUtf8Decoding(data, size);
+    CompareUtf8Encoding(data, size);
+
     const TextServices& services = PlatformTextServices();
     int32_t encoding = -1;
     int32_t lineEnding = -1;
