@@ -13,7 +13,7 @@ struct FileAccess {
     // A read-only view of the file's first size bytes (size > 0). Null: the last-error code tells why.
     virtual const uint8_t* MapView(FileRef file, uint64_t size) const = 0;
     virtual void UnmapView(const uint8_t* view, uint64_t size) const = 0;
-    // One write at the file's position. False: the last-error code tells why.
+    // Writes all count bytes at the file's position. False: the last-error code tells why.
     virtual bool Write(FileRef file, const void* bytes, uint32_t count) const = 0;
 };
 

@@ -30,8 +30,21 @@ struct Win32FileAccess final : FileAccess {
     }
     void UnmapView(const uint8_t* view, uint64_t) const override { UnmapViewOfFile(view); }
     bool Write(FileRef file, const void* bytes, uint32_t count) const override {
-        DWORD written = 0;
-        return WriteFile(static_cast<HANDLE>(file), bytes, count, &written, nullptr) != FALSE;
+        // A write can succeed with fewer bytes than asked for (a drive that fills up): the rest is written
+        // again, so that a full drive fails the save instead of leaving a short file reported as whole.
+        const char* rest = static_cast<const char*>(bytes);
+        while (count > 0) {
+            DWORD written = 0;
+            if (!WriteFile(static_cast<HANDLE>(file), rest, count, &written, nullptr))
+                return false;
+            if (written == 0) {
+                SetLastError(ERROR_DISK_FULL);
+                return false;
+            }
+            rest += written;
+            count -= written;
+        }
+        return true;
     }
 };
 

@@ -404,4 +404,20 @@ TEST_F(NearlyFullDriveTest, ASnapshotThatDoesNotFitIsDroppedAndTheNextOneTriesAg
     RemoveDirectoryW(recovery.c_str());
 }
 
+TEST_F(NearlyFullDriveTest, RegressionAWriteCutShortByTheFullDriveFailsTheSave) {
+    // The drive takes part of the last write and reports it written: that part alone is no saved text.
+    std::wstring path = folder_ + L"\\doc.txt";
+    WriteAll(path, "original\r\n");
+    LeaveRoom(200 * 1024);
+    for (int encoding : {Utf8, Utf16Le}) {
+        std::wstring text(encoding == Utf8 ? 200 * 1024 + 8000 : 100 * 1024 + 4000, L'n');
+        EXPECT_FALSE(SaveTextFileSafely(path.c_str(), text.c_str(), static_cast<uint32_t>(text.size()), encoding, CrLf))
+            << encoding;
+        DWORD error = GetLastError();
+        EXPECT_TRUE(error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) << "error " << error;
+        EXPECT_EQ(ReadAll(path), "original\r\n");
+        EXPECT_TRUE(Leftovers(folder_, {L"doc.txt", L"filler.bin"}).empty()) << "the temporary file is removed";
+    }
+}
+
 } // namespace

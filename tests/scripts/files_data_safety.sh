@@ -48,7 +48,7 @@ else
     ln -s "$mountpoint" "$WINEPREFIX/dosdevices/$letter:"
     out=$(INKWARDEN_FULL_DRIVE="${letter^^}:\\" timeout --kill-after=10 300 wine "$core_tests" \
         --gtest_filter='NearlyFullDriveTest.*' 2>&1)
-    if grep -q '^\[  PASSED  \] 2 tests' <<<"$out" && ! grep -q SKIPPED <<<"$out"; then
+    if grep -q '^\[  PASSED  \] [0-9]* test' <<<"$out" && ! grep -q 'SKIPPED\|FAILED' <<<"$out"; then
         pass "a save or a snapshot that does not fit on a nearly full drive fails and keeps the older file whole"
     else
         fail "nearly full drive"
