@@ -1,9 +1,124 @@
 #include "document/text_encoding.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
 
 #include "document/text_kernels.h"
 #include "document/utf_convert.h"
+
+// The thread that writes a long text's chunks while the next ones are encoded. There are two chunk
+// buffers, filled and written in turn: the encoder fills one while the other is being written.
+class WriteBehind {
+public:
+    static std::unique_ptr<WriteBehind> Start(const FileAccess& files, FileRef file) {
+        std::unique_ptr<WriteBehind> behind(new (std::nothrow) WriteBehind(files, file));
+        if (!behind || !behind->memory_)
+            return nullptr;
+        try {
+            behind->thread_ = std::thread([w = behind.get()] { w->Run(); });
+        } catch (...) {
+            return nullptr; // no thread to be had: the caller writes from its own
+        }
+        return behind;
+    }
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
+    ~WriteBehind() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    uint8_t* Buffer(int k) { return memory_.get() + size_t{EncodedOutput::kChunk} * k; }
+
+    // Hands buffer k with count bytes to the writer. False (with the error code) once a write has failed.
+    bool Submit(int k, uint32_t count) {
+        bool failed;
+        uint32_t error;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            failed = failed_;
+            error = error_;
+            if (!failed)
+                queued_[k] = count;
+        }
+        if (failed)
+            return Failed(error);
+        changed_.notify_all();
+        return true;
+    }
+    // Waits until buffer k may be filled again.
+    bool WaitFree(int k) {
+        bool failed;
+        uint32_t error;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return failed_ || queued_[k] == 0; });
+            failed = failed_;
+            error = error_;
+        }
+        return !failed || Failed(error);
+    }
+    // Waits until everything handed over is written.
+    bool Drain() { return WaitFree(0) && WaitFree(1); }
+
+private:
+    WriteBehind(const FileAccess& files, FileRef file)
+        : files_(files), file_(file), memory_(new (std::nothrow) uint8_t[size_t{EncodedOutput::kChunk} * 2]) {}
+
+    // The code is set outside the lock: taking and leaving it may reset the thread's last-error code.
+    static bool Failed(uint32_t error) {
+        SetLastErrorCode(error);
+        return false;
+    }
+
+    void Run() {
+        int k = 0;
+        for (;;) {
+            uint32_t count;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || queued_[k] != 0; });
+                if (queued_[k] == 0)
+                    return;
+                count = queued_[k];
+            }
+            bool ok = files_.Write(file_, Buffer(k), count);
+            uint32_t error = ok ? 0 : LastErrorCode();
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                queued_[k] = 0;
+                if (!ok) {
+                    // Nothing is written after a failed write: what is queued is dropped.
+                    failed_ = true;
+                    error_ = error;
+                    queued_[0] = queued_[1] = 0;
+                }
+            }
+            changed_.notify_all();
+            if (!ok)
+                return;
+            k ^= 1;
+        }
+    }
+
+    const FileAccess& files_;
+    FileRef file_;
+    std::unique_ptr<uint8_t[]> memory_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    uint32_t queued_[2] = {0, 0}; // bytes waiting in each buffer; 0: free
+    bool stop_ = false;
+    bool failed_ = false;
+    uint32_t error_ = 0;
+};
 
 namespace {
 
@@ -67,12 +182,30 @@ bool IsLineEnding(int32_t value) {
 
 } // namespace
 
+EncodedOutput::EncodedOutput(const FileAccess& files, FileRef file, uint32_t units)
+    : files_(files), file_(file), buffer_(own_) {
+    if (units >= kWriteBehindUnits)
+        behind_ = WriteBehind::Start(files, file);
+    if (behind_) {
+        buffer_ = behind_->Buffer(0);
+        capacity_ = kChunk;
+    }
+}
+
+EncodedOutput::~EncodedOutput() = default;
+
 bool EncodedOutput::Send() {
     if (used_ == 0)
         return true;
     uint32_t count = used_;
     used_ = 0;
-    return files_.Write(file_, bytes_, count);
+    if (!behind_)
+        return files_.Write(file_, buffer_, count);
+    int k = buffer_ == behind_->Buffer(0) ? 0 : 1;
+    if (!behind_->Submit(k, count))
+        return false;
+    buffer_ = behind_->Buffer(k ^ 1);
+    return behind_->WaitFree(k ^ 1);
 }
 
 bool EncodedOutput::MakeRoom(uint32_t room) {
@@ -80,6 +213,8 @@ bool EncodedOutput::MakeRoom(uint32_t room) {
 }
 
 bool EncodedOutput::WriteThrough(const uint8_t* bytes, uint64_t count) {
+    if (behind_ && !behind_->Drain())
+        return false; // the chunks before these bytes are written first
     while (count > 0) {
         uint32_t chunk = static_cast<uint32_t>(count < kLargestWrite ? count : kLargestWrite);
         if (!files_.Write(file_, bytes, chunk))
@@ -94,7 +229,7 @@ bool EncodedOutput::Append(const void* bytes, uint64_t count) {
     if (count > Free()) {
         if (!Send())
             return false;
-        if (count >= kCapacity)
+        if (count >= capacity_)
             return WriteThrough(static_cast<const uint8_t*>(bytes), count);
     }
     std::memcpy(Tail(), bytes, static_cast<size_t>(count));
@@ -103,7 +238,7 @@ bool EncodedOutput::Append(const void* bytes, uint64_t count) {
 }
 
 bool EncodedOutput::Finish() {
-    return Send();
+    return Send() && (!behind_ || behind_->Drain());
 }
 
 bool WriteEncodedText(const TextServices& text, EncodedOutput& output, const char16_t* units, uint32_t count,
@@ -150,13 +285,20 @@ bool WriteTextFile(const TextServices& text, const FileAccess& files, FileRef fi
     static constexpr uint8_t kLittleEndianMark[] = {0xFF, 0xFE};
     static constexpr uint8_t kBigEndianMark[] = {0xFE, 0xFF};
     static constexpr uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
-    EncodedOutput output(files, file);
     bool ok = true;
-    switch (encoding) {
-    case Utf16Le: ok = output.Append(kLittleEndianMark, 2); break;
-    case Utf16Be: ok = output.Append(kBigEndianMark, 2); break;
-    case Utf8Bom: ok = output.Append(kUtf8Mark, 3); break;
-    default: break;
-    }
-    return ok && WriteEncodedText(text, output, units, length, encoding, lineEnding) && output.Finish();
+    uint32_t error = 0;
+    {
+        EncodedOutput output(files, file, length);
+        switch (encoding) {
+        case Utf16Le: ok = output.Append(kLittleEndianMark, 2); break;
+        case Utf16Be: ok = output.Append(kBigEndianMark, 2); break;
+        case Utf8Bom: ok = output.Append(kUtf8Mark, 3); break;
+        default: break;
+        }
+        ok = ok && WriteEncodedText(text, output, units, length, encoding, lineEnding) && output.Finish();
+        error = LastErrorCode();
+    } // ending the writer thread may reset the last-error code
+    if (!ok)
+        SetLastErrorCode(error);
+    return ok;
 }

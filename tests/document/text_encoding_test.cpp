@@ -247,6 +247,54 @@ INSTANTIATE_TEST_SUITE_P(Writes, WriteFailures,
                                          FailureCase{"SecondUtf16Be", Utf16Be, 1}, FailureCase{"ThirdAnsi", Ansi, 2}),
                          [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+// A long text is written in chunks by a thread of its own while the next chunk is encoded.
+const std::u16string kLongLine = u"a line of text with caf\u00E9, \u65E5\u672C and \U0001F600 in it\r\n";
+
+std::u16string LongText(size_t units) {
+    std::u16string text;
+    while (text.size() < units)
+        text += kLongLine;
+    return text;
+}
+
+TEST(WriteTextFile, LongTextsWrittenBehindGiveTheSameBytesInChunks) {
+    std::u16string text = LongText(EncodedOutput::kWriteBehindUnits + 12345);
+    for (TextEncoding e : {Ansi, Utf16Le, Utf16Be, Utf8, Utf8Bom}) {
+        for (LineEnding l : {CrLf, Lf}) {
+            FakeFile file;
+            Written w = Write(text, e, l, file);
+            ASSERT_TRUE(w.ok);
+            // The same text in short pieces of whole lines goes through the buffer of the calling thread.
+            std::string expected;
+            const size_t pieceUnits = kLongLine.size() * 1000;
+            for (size_t at = 0; at < text.size(); at += pieceUnits) {
+                Written piece = Write(text.substr(at, pieceUnits), e, l);
+                ASSERT_TRUE(piece.ok);
+                size_t mark = e == Utf16Le || e == Utf16Be ? 2 : e == Utf8Bom ? 3 : 0;
+                expected += at == 0 ? piece.bytes : piece.bytes.substr(mark);
+            }
+            EXPECT_EQ(expected.size(), w.bytes.size()) << e << " " << l;
+            EXPECT_TRUE(expected == w.bytes) << e << " " << l;
+            EXPECT_LE(w.writes, w.bytes.size() / EncodedOutput::kChunk + 2) << e << " " << l;
+        }
+    }
+}
+
+TEST(WriteTextFile, LongTextStopsAtTheFirstFailedWrite) {
+    std::u16string text = LongText(3 * EncodedOutput::kWriteBehindUnits);
+    for (TextEncoding e : {Utf8, Utf16Be, Ansi}) {
+        for (uint32_t failAt : {0u, 1u, 2u}) {
+            FakeFile file;
+            file.failWriteAt = failAt;
+            file.writeError = 112; // ERROR_DISK_FULL
+            Written w = Write(text, e, Lf, file);
+            EXPECT_FALSE(w.ok);
+            EXPECT_EQ(112u, w.error) << e << " " << failAt;
+            EXPECT_EQ(failAt, w.writes) << e << " " << failAt; // nothing is written after the failed call
+        }
+    }
+}
+
 TEST(WriteTextFile, FailedWriteOfTheLastBytesIsReported) {
     FakeFile file;
     file.failWriteAt = 0;
