@@ -4,9 +4,13 @@
 #include "app/editor_state.h"
 #include "app/messages.h"
 #include "app/startup.h"
+#include "document/recent_documents_win32.h"
 #include "document/recovery_commands.h"
 #include "resources/resource.h"
 #include "settings/settings_store.h"
+
+// The shell's recent-documents list is told on a thread of its own; the last entries are waited for.
+constexpr DWORD kRecentDocumentsWaitMs = 5000;
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCommand) {
     RestrictDllSearchToSystemFolder();
@@ -28,6 +32,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
     if (ActOnCommandLine(commandLine)) {
         // Printed from the command line: no message loop, no settings saved, no snapshot left behind.
         EndRecoverySnapshots();
+        FinishRecentDocuments(kRecentDocumentsWaitMs);
         return 0;
     }
 
@@ -36,5 +41,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
     if (accelerators)
         DestroyAcceleratorTable(accelerators);
     FreeBatchLists();
+    FinishRecentDocuments(kRecentDocumentsWaitMs);
     return exitCode;
 }

@@ -13,6 +13,7 @@
 #include "app/messages.h"
 #include "app/strings.h"
 #include "document/file_dialogs.h"
+#include "document/recent_documents_win32.h"
 #include "document/recovery_commands.h"
 #include "document/safe_save_win32.h"
 #include "document/text_file_win32.h"
@@ -44,7 +45,7 @@ void SetFilePath(const wchar_t* path) {
     if (GetFileTitleW(g_state.filePath, g_state.fileTitle, MAX_PATH) != 0)
         g_state.fileTitle[0] = 0;
     if (g_state.filePath[0])
-        SHAddToRecentDocs(SHARD_PATHW, g_state.filePath);
+        AddToRecentDocuments(g_state.filePath);
 }
 
 void ShowLineEndingInStatusBar() {

@@ -16,6 +16,7 @@
 #include "app/editor_state.h"
 #include "document/file_commands.h"
 #include "document/file_dialogs.h"
+#include "document/recent_documents_win32.h"
 #include "document/text_format.h"
 #include "resources/resource.h"
 
@@ -156,6 +157,29 @@ TEST_F(FileCommandsTest, OpeningAMissingPathCreatesAnEmptyUtf8Document) {
     EXPECT_EQ(g_state.fileEncoding, Utf8);
     EXPECT_EQ(g_state.lineEnding, CrLf);
     EXPECT_EQ(WindowText(g_state.mainWindow), L"created.txt - Inkwarden");
+}
+
+TEST_F(FileCommandsTest, OpenAndSaveRegisterTheFileWithTheRecentDocuments) {
+    // The shell is told from a thread of its own; once that is done its shortcut is in the Recent folder.
+    wchar_t recent[MAX_PATH] = {};
+    ASSERT_HRESULT_SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_RECENT, nullptr, 0, recent));
+    for (const wchar_t* name : {L"recent-open.txt", L"recent-save.txt"}) {
+        std::wstring path = Path(name);
+        std::wstring link = std::wstring(recent) + L"\\" + name + L".lnk";
+        DeleteFileW(link.c_str());
+        WriteBytes(path, "text");
+        ASSERT_TRUE(OpenDocument(path.c_str()));
+        if (name == std::wstring(L"recent-save.txt")) {
+            ASSERT_TRUE(FinishRecentDocuments(5000));
+            DeleteFileW(link.c_str());
+            SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
+            SendCommand(IDM_SAVE);
+            ASSERT_FALSE(Modified());
+        }
+        ASSERT_TRUE(FinishRecentDocuments(5000));
+        EXPECT_TRUE(Exists(link)) << "no shortcut for " << name;
+        DeleteFileW(link.c_str());
+    }
 }
 
 TEST_F(FileCommandsTest, AnEmptyDocumentSavedAsUtf8WithBomIsZeroBytesAndOpensAsUtf8) {
