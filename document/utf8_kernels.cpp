@@ -82,23 +82,28 @@ namespace {
 
 #if defined(__SSE2__)
 // The bytes of v that break well-formed UTF-8 as far as the 3 bytes before them show (before1 to before3
-// hold v moved on by 1 to 3 bytes), with no branch: a byte is a trail byte exactly when a lead 1, 2 or 3
-// bytes before asks for one, it is none of C0, C1 and F5 to FF, and after E0, ED, F0 and F4 the second byte
-// lies in its narrower range.
-inline __m128i IllFormedBytes(__m128i v, __m128i before1, __m128i before2, __m128i before3) {
-    const __m128i trail = SignedBelow(v, 0xC0);
+// hold v moved on by 1 to 3 bytes; trail marks its trail bytes): a byte is a trail byte exactly when a lead
+// 1, 2 or 3 bytes before asks for one, it is none of C0, C1 and F5 to FF, and after E0, ED, F0 and F4 the
+// second byte lies in its narrower range.
+inline __m128i IllFormedBytes(__m128i v, __m128i trail, __m128i before1, __m128i before2, __m128i before3) {
     const __m128i wanted =
         _mm_or_si128(_mm_or_si128(AtLeast(before1, 0xC0), AtLeast(before2, 0xE0)), AtLeast(before3, 0xF0));
     const __m128i never =
         _mm_or_si128(Equal(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))), 0xC0), AtLeast(v, 0xF5));
-    const __m128i belowA0 = SignedBelow(v, 0xA0);
-    const __m128i below90 = SignedBelow(v, 0x90);
-    const __m128i outOfRange =
-        _mm_or_si128(_mm_or_si128(_mm_and_si128(Equal(before1, 0xE0), belowA0),
-                                  _mm_and_si128(Equal(before1, 0xED), _mm_andnot_si128(belowA0, trail))),
-                     _mm_or_si128(_mm_and_si128(Equal(before1, 0xF0), below90),
-                                  _mm_and_si128(Equal(before1, 0xF4), _mm_andnot_si128(below90, trail))));
-    return _mm_or_si128(_mm_or_si128(_mm_xor_si128(wanted, trail), never), outOfRange);
+    __m128i illFormed = _mm_or_si128(_mm_xor_si128(wanted, trail), never);
+    // The four leads with a narrower second byte are rare: their ranges are checked only where they are.
+    const __m128i e0 = Equal(before1, 0xE0), ed = Equal(before1, 0xED), f0 = Equal(before1, 0xF0),
+                  f4 = Equal(before1, 0xF4);
+    if (Mask(_mm_or_si128(_mm_or_si128(e0, ed), _mm_or_si128(f0, f4))) != 0) {
+        const __m128i belowA0 = SignedBelow(v, 0xA0);
+        const __m128i below90 = SignedBelow(v, 0x90);
+        illFormed = _mm_or_si128(
+            illFormed,
+            _mm_or_si128(
+                _mm_or_si128(_mm_and_si128(e0, belowA0), _mm_and_si128(ed, _mm_andnot_si128(belowA0, trail))),
+                _mm_or_si128(_mm_and_si128(f0, below90), _mm_and_si128(f4, _mm_andnot_si128(below90, trail)))));
+    }
+    return illFormed;
 }
 #endif
 
@@ -173,9 +178,11 @@ Utf8Scan ScanUtf8(const uint8_t* bytes, size_t size, bool stopAtIllFormed) {
         bool wellFormed = true;
         for (; blocks < 255 && i + 19 <= size; ++blocks, i += 16) {
             __m128i v = Load(bytes + i);
+            __m128i trail = SignedBelow(v, 0xC0);
             __m128i illFormed =
-                i != counted ? IllFormedBytes(v, Load(bytes + i - 1), Load(bytes + i - 2), Load(bytes + i - 3))
-                             : IllFormedBytes(v, _mm_slli_si128(v, 1), _mm_slli_si128(v, 2), _mm_slli_si128(v, 3));
+                i != counted
+                    ? IllFormedBytes(v, trail, Load(bytes + i - 1), Load(bytes + i - 2), Load(bytes + i - 3))
+                    : IllFormedBytes(v, trail, _mm_slli_si128(v, 1), _mm_slli_si128(v, 2), _mm_slli_si128(v, 3));
             if (Mask(illFormed) != 0) {
                 wellFormed = false;
                 break;
@@ -184,7 +191,7 @@ Utf8Scan ScanUtf8(const uint8_t* bytes, size_t size, bool stopAtIllFormed) {
             crLanes = _mm_sub_epi8(crLanes, isCr);
             lfLanes = _mm_sub_epi8(lfLanes, _mm_cmpeq_epi8(v, lf));
             pairLanes = _mm_sub_epi8(pairLanes, _mm_and_si128(isCr, _mm_cmpeq_epi8(Load(bytes + i + 1), lf)));
-            trailLanes = _mm_sub_epi8(trailLanes, SignedBelow(v, 0xC0));
+            trailLanes = _mm_sub_epi8(trailLanes, trail);
             fourLanes = _mm_sub_epi8(fourLanes, AtLeast(v, 0xF0));
         }
         crs += SumBytes(crLanes);
