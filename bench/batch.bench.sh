@@ -5,8 +5,8 @@
 #          processes, reading and writing the same files; outputs must be identical)
 #   wine:  the whole command on a real edit control, beside one bare EM_REPLACESEL of the same new text
 #          over the same span
-# Lines: name value unit ratio (ratio = our time / the peer's time; median of the runs). A figure that
-# cannot be measured prints "NAME FAILED: why" instead; the others still run.
+# Lines: name value unit ratio (ratio = the peer's time / ours, so above 1 is faster; median of the runs).
+# A figure that cannot be measured prints "NAME FAILED: why" instead; the others still run.
 set -uo pipefail
 root=${INKWARDEN_ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
 data=${BENCH_DATA:-$root/build/bench-data}

@@ -3,6 +3,14 @@
 //   codec_bench decode PATH RUNS          median seconds of ReadTextFile on PATH
 //   codec_bench encode PATH OUT RUNS      median seconds of WriteTextFile (UTF-8, LF) of PATH's text to OUT;
 //                                         OUT must then equal PATH byte for byte
+// The peer is the platform's conversion (MultiByteToWideChar / WideCharToMultiByte) under Windows and
+// ICU's (u_strFromUTF8 / u_strToUTF8) natively, in two forms:
+//   codec_bench peer-decode PATH RUNS     in our place: the file mapped through the same seam, converted
+//                                         into a new text block of the same kind (n + 1 units)
+//   codec_bench peer-encode PATH OUT RUNS in our place: PATH's text converted 1 Mi units at a time into
+//                                         one reused buffer, each piece written to OUT (its CR LF kept)
+//   codec_bench bare-decode PATH RUNS     the conversion alone: the bytes read beforehand, the output
+//   codec_bench bare-encode PATH RUNS     buffer allocated and touched beforehand, nothing written
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -19,6 +27,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <unicode/ustring.h>
 #include <unistd.h>
 #endif
 
@@ -141,7 +150,51 @@ int Decode(const char* path, int runs) {
     return 0;
 }
 
-int Encode(const char* path, const char* outPath, int runs) {
+// The peer's conversions; 0 on failure.
+size_t PeerDecode(const uint8_t* bytes, size_t size, char16_t* out, size_t capacity) {
+#ifdef _WIN32
+    return static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, reinterpret_cast<const char*>(bytes),
+                                                   static_cast<int>(size), reinterpret_cast<wchar_t*>(out),
+                                                   static_cast<int>(capacity)));
+#else
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(out, static_cast<int32_t>(capacity), &length, reinterpret_cast<const char*>(bytes),
+                  static_cast<int32_t>(size), &status);
+    return U_SUCCESS(status) ? static_cast<size_t>(length) : 0;
+#endif
+}
+
+size_t PeerEncode(const char16_t* text, size_t count, uint8_t* out, size_t capacity) {
+#ifdef _WIN32
+    return static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<const wchar_t*>(text),
+                                                   static_cast<int>(count), reinterpret_cast<char*>(out),
+                                                   static_cast<int>(capacity), nullptr, nullptr));
+#else
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8(reinterpret_cast<char*>(out), static_cast<int32_t>(capacity), &length, text,
+                static_cast<int32_t>(count), &status);
+    return U_SUCCESS(status) ? static_cast<size_t>(length) : 0;
+#endif
+}
+
+// The file's bytes, read once.
+std::vector<uint8_t> ReadAll(const char* path) {
+    std::vector<uint8_t> bytes;
+    FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return bytes;
+    uint8_t chunk[1 << 16];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(f);
+    return bytes;
+}
+
+// The text ReadTextFile makes of path (CR LF line breaks); empty when it cannot be read.
+std::u16string ReadText(const char* path) {
     OpenFile input(path, false);
     int32_t encoding = -1;
     int32_t lineEnding = -1;
@@ -149,23 +202,122 @@ int Encode(const char* path, const char* outPath, int runs) {
                       ? ReadTextFile(PlatformTextServices(), PlatformFileAccess(), input.ref(), &encoding, &lineEnding)
                       : nullptr;
     if (!block)
+        return {};
+    std::u16string text(PlatformTextServices().LockBlock(block));
+    PlatformTextServices().UnlockBlock(block);
+    PlatformTextServices().FreeBlock(block);
+    return text;
+}
+
+int Encode(const char* path, const char* outPath, int runs) {
+    std::u16string text = ReadText(path);
+    if (text.empty())
         return Fail("cannot read the input");
-    const char16_t* text = PlatformTextServices().LockBlock(block);
-    uint32_t length = static_cast<uint32_t>(std::char_traits<char16_t>::length(text));
     std::vector<double> times;
     for (int k = 0; k < runs; ++k) {
         OpenFile out(outPath, true);
         if (!out.ok())
             return Fail("cannot create the output");
         double t0 = Now();
-        bool ok = WriteTextFile(PlatformTextServices(), PlatformFileAccess(), out.ref(), text, length, Utf8, Lf);
+        bool ok = WriteTextFile(PlatformTextServices(), PlatformFileAccess(), out.ref(), text.data(),
+                                static_cast<uint32_t>(text.size()), Utf8, Lf);
         double t1 = Now();
         if (!ok)
             return Fail("encoding failed");
         times.push_back(t1 - t0);
     }
-    PlatformTextServices().UnlockBlock(block);
-    PlatformTextServices().FreeBlock(block);
+    std::printf("%.4f\n", Median(times));
+    return 0;
+}
+
+int PeerDecodeInOurPlace(const char* path, int runs) {
+    std::vector<double> times;
+    for (int k = 0; k < runs; ++k) {
+        OpenFile file(path, false);
+        if (!file.ok())
+            return Fail("cannot open the input");
+        const TextServices& text = PlatformTextServices();
+        const FileAccess& files = PlatformFileAccess();
+        double t0 = Now();
+        uint64_t size = 0;
+        const uint8_t* view = files.GetSize(file.ref(), &size) ? files.MapView(file.ref(), size) : nullptr;
+        void* block = view ? text.AllocateBlock((size + 1) * 2) : nullptr;
+        char16_t* units = block ? text.LockBlock(block) : nullptr;
+        size_t count = units ? PeerDecode(view, size, units, size) : 0;
+        if (units) {
+            units[count] = 0;
+            text.UnlockBlock(block);
+        }
+        if (view)
+            files.UnmapView(view, size);
+        double t1 = Now();
+        if (count == 0)
+            return Fail("the peer's conversion failed");
+        text.FreeBlock(block);
+        times.push_back(t1 - t0);
+    }
+    std::printf("%.4f\n", Median(times));
+    return 0;
+}
+
+int PeerEncodeInOurPlace(const char* path, const char* outPath, int runs) {
+    std::u16string text = ReadText(path);
+    if (text.empty())
+        return Fail("cannot read the input");
+    constexpr size_t kPiece = 1 << 20;
+    std::vector<uint8_t> buffer(kPiece * 3);
+    std::vector<double> times;
+    for (int k = 0; k < runs; ++k) {
+        OpenFile out(outPath, true);
+        if (!out.ok())
+            return Fail("cannot create the output");
+        double t0 = Now();
+        for (size_t at = 0; at < text.size();) {
+            size_t count = text.size() - at < kPiece ? text.size() - at : kPiece;
+            if (count < text.size() - at && (text[at + count - 1] & 0xFC00) == 0xD800)
+                --count; // both halves of a pair in one piece
+            size_t bytes = PeerEncode(text.data() + at, count, buffer.data(), buffer.size());
+            if (bytes == 0 || !PlatformFileAccess().Write(out.ref(), buffer.data(), static_cast<uint32_t>(bytes)))
+                return Fail("the peer's conversion or write failed");
+            at += count;
+        }
+        double t1 = Now();
+        times.push_back(t1 - t0);
+    }
+    std::printf("%.4f\n", Median(times));
+    return 0;
+}
+
+int BareDecode(const char* path, int runs) {
+    std::vector<uint8_t> bytes = ReadAll(path);
+    std::vector<char16_t> out(bytes.size() + 1, u'\0');
+    std::vector<double> times;
+    for (int k = 0; k < runs; ++k) {
+        double t0 = Now();
+        size_t count = PeerDecode(bytes.data(), bytes.size(), out.data(), out.size());
+        double t1 = Now();
+        if (count == 0)
+            return Fail("the peer's conversion failed");
+        times.push_back(t1 - t0);
+    }
+    std::printf("%.4f\n", Median(times));
+    return 0;
+}
+
+int BareEncode(const char* path, int runs) {
+    std::u16string text = ReadText(path);
+    if (text.empty())
+        return Fail("cannot read the input");
+    std::vector<uint8_t> out(text.size() * 3, 0);
+    std::vector<double> times;
+    for (int k = 0; k < runs; ++k) {
+        double t0 = Now();
+        size_t bytes = PeerEncode(text.data(), text.size(), out.data(), out.size());
+        double t1 = Now();
+        if (bytes == 0)
+            return Fail("the peer's conversion failed");
+        times.push_back(t1 - t0);
+    }
     std::printf("%.4f\n", Median(times));
     return 0;
 }
@@ -180,6 +332,16 @@ int main(int argc, char** argv) {
         return Decode(argv[2], std::atoi(argv[3]));
     if (mode == "encode" && argc == 5)
         return Encode(argv[2], argv[3], std::atoi(argv[4]));
-    std::fprintf(stderr, "usage: codec_bench generate PATH MB | decode PATH RUNS | encode PATH OUT RUNS\n");
+    if (mode == "peer-decode" && argc == 4)
+        return PeerDecodeInOurPlace(argv[2], std::atoi(argv[3]));
+    if (mode == "peer-encode" && argc == 5)
+        return PeerEncodeInOurPlace(argv[2], argv[3], std::atoi(argv[4]));
+    if (mode == "bare-decode" && argc == 4)
+        return BareDecode(argv[2], std::atoi(argv[3]));
+    if (mode == "bare-encode" && argc == 4)
+        return BareEncode(argv[2], std::atoi(argv[3]));
+    std::fprintf(stderr, "usage: codec_bench generate PATH MB | decode PATH RUNS | encode PATH OUT RUNS |\n"
+                         "       peer-decode PATH RUNS | peer-encode PATH OUT RUNS | bare-decode PATH RUNS |\n"
+                         "       bare-encode PATH RUNS\n");
     return 2;
 }

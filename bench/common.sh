@@ -1,8 +1,14 @@
-# Sourced by the benchmark scripts: timing and the figures they print.
+# Sourced by the benchmark scripts: timing and the figures they print. Every script prints lines of
+#   name value unit ratio
+# where ratio = our speed / the peer's speed measured in the same run, so above 1 is faster (or smaller,
+# for memory): cost_ratio takes two times or sizes and rate_ratio two throughputs, and both read that way.
 now() { date +%s.%N; }
 # The median of the numbers on standard input, one a line.
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# cost_ratio OURS PEER, for what is better smaller (a time, a size): the peer's / ours.
+cost_ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b / a }'; }
+# rate_ratio OURS PEER: our rate / the peer's.
+rate_ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # A figure that could not be measured says which it is and why, on standard output where the figures go;
 # the script carries on with the others and ends with status 1 (end_bench).
@@ -55,7 +61,7 @@ core_vs_perl() {
     local ours_median peer_median
     ours_median=$(printf '%s\n' "${ours[@]}" | median)
     peer_median=$(printf '%s\n' "${peers[@]}" | median)
-    printf '%s.core %.3f s %s\n' "$name" "$ours_median" "$(ratio "$ours_median" "$peer_median")"
+    printf '%s.core %.3f s %s\n' "$name" "$ours_median" "$(cost_ratio "$ours_median" "$peer_median")"
     printf '%s.perl %.3f s 1.00\n' "$name" "$peer_median"
 }
 
@@ -74,6 +80,6 @@ command_vs_bare() {
     local ours_median peer_median
     ours_median=$(printf '%s\n' "${ours[@]}" | median)
     peer_median=$(printf '%s\n' "${peers[@]}" | median)
-    printf '%s.command %.3f s %s\n' "$name" "$ours_median" "$(ratio "$ours_median" "$peer_median")"
+    printf '%s.command %.3f s %s\n' "$name" "$ours_median" "$(cost_ratio "$ours_median" "$peer_median")"
     printf '%s.em_replacesel %.3f s 1.00\n' "$name" "$peer_median"
 }

@@ -1,11 +1,16 @@
 // The file commands on a large file under Wine, in the real main window:
-//   files_bench PATH RUNS   prints four lines "open|settext|save|saved-bytes VALUE":
+//   files_bench PATH RUNS   prints lines "NAME VALUE":
 //   open     median ms of OpenDocument (CreateFileW, ReadTextFile, EM_SETHANDLE, caption and status bar)
+//   peak-working-set, peak-commit   the process's peaks in bytes (PeakWorkingSetSize, PeakPagefileUsage)
+//            after its first open, the first thing the process does with a file
 //   settext  median ms of a bare WM_SETTEXT of the same decoded text into the same edit control
-//   save     median ms of SaveToFile (temporary file, write, flush, ReplaceFileW, recent documents) over PATH
+//   save     median ms of SaveToFile (temporary file, write, flush, rename, recent documents) over PATH
 //   write    median ms of the crash-safe write alone (SaveTextFileSafely of the locked text)
+//   units    the length of the text in UTF-16 units
 // The process ends without destroying its window, so no settings are written.
 #include <windows.h>
+
+#include <psapi.h>
 
 #include <cstdio>
 #include <string>
@@ -28,9 +33,13 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     HWND edit = g_state.editWindow;
 
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
     double open = MedianMs(runs, [&] {
         OpenDocument(path);
         Pump();
+        if (memory.PeakWorkingSetSize == 0)
+            GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
     });
     int length = GetWindowTextLengthW(edit);
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
@@ -52,7 +61,9 @@ int wmain(int argc, wchar_t** argv) {
         LocalUnlock(block);
     });
 
-    std::printf("open %.1f\nsettext %.1f\nsave %.1f\nwrite %.1f\nunits %d\n", open, settext, save, write, length);
+    std::printf("open %.1f\nsettext %.1f\nsave %.1f\nwrite %.1f\nunits %d\npeak-working-set %lu\npeak-commit %lu\n",
+                open, settext, save, write, length, static_cast<unsigned long>(memory.PeakWorkingSetSize),
+                static_cast<unsigned long>(memory.PeakPagefileUsage));
     std::fflush(stdout);
     ExitProcess(0);
 }

@@ -1,7 +1,8 @@
 #!/bin/bash
 # A 200-page text printed to the cups-pdf printer "PDF": by inkwarden /p (from confirming the Print dialog
 # to the PDF on disk) and by the spooler's own text printing (lp -d PDF of the same file, from the request
-# to the PDF on disk), in the same run. Prints "name value unit ratio" lines; the ratio is against lp.
+# to the PDF on disk), in the same run. Prints "name value unit ratio" lines; ratio = lp's time / ours, so
+# above 1 is faster.
 #   INKWARDEN_BUILD  the MinGW build folder (default build/mingw)   BENCH_RUNS  runs each (default 3)
 set -euo pipefail
 root=${INKWARDEN_ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -80,9 +81,9 @@ rm -f "$out"/ink-bench*.pdf
 
 m_ours=$(printf '%s\n' "${ours[@]}" | median)
 m_peer=$(printf '%s\n' "${peer[@]}" | median)
-ratio=$(ratio "$m_ours" "$m_peer")
+ratio=$(cost_ratio "$m_ours" "$m_peer")
 m_spooled=$(printf '%s\n' "${spooled[@]}" | median)
 printf 'print_%s_pages_inkwarden %.2f s %s\n' "$pages_ours" "$m_ours" "$ratio"
 printf 'print_%s_pages_inkwarden_handed_to_spooler %.2f s %s\n' "$pages_ours" "$m_spooled" \
-    "$(ratio "$m_spooled" "$m_peer")"
+    "$(cost_ratio "$m_spooled" "$m_peer")"
 printf 'print_%s_pages_lp %.2f s 1.00\n' "$pages_peer" "$m_peer"

@@ -7,7 +7,8 @@
 #   pause-first  the first snapshot, whose copy buffer is new (its pages touched for the first time)
 #   worker       the writer thread's time for the snapshot (encoding, write, flush, rename): typing never
 #                waits for it; beside the pause for scale
-# Lines: name value unit ratio (ratio = our time / WM_GETTEXT's in the same run; median of the runs).
+# Lines: name value unit ratio (ratio = WM_GETTEXT's time / ours in the same run, so above 1 is faster;
+# median of the runs).
 set -euo pipefail
 root=${INKWARDEN_ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
 source "$root/scripts/env.sh"
@@ -23,8 +24,8 @@ for mb in 1 20; do
     gettext=$(awk '$1 == "gettext" { print $2 }' <<<"$out")
     worker=$(awk '$1 == "worker" { print $2 }' <<<"$out")
     [[ -n $pause && -n $first && -n $gettext && -n $worker ]] || { echo "recovery_bench failed: $out" >&2; exit 1; }
-    echo "recovery.pause.${mb}mb $pause ms $(ratio "$pause" "$gettext")"
-    echo "recovery.pause-first.${mb}mb $first ms $(ratio "$first" "$gettext")"
+    echo "recovery.pause.${mb}mb $pause ms $(cost_ratio "$pause" "$gettext")"
+    echo "recovery.pause-first.${mb}mb $first ms $(cost_ratio "$first" "$gettext")"
     echo "recovery.gettext.${mb}mb $gettext ms 1.00"
-    echo "recovery.worker.${mb}mb $worker ms $(ratio "$worker" "$gettext")"
+    echo "recovery.worker.${mb}mb $worker ms $(cost_ratio "$worker" "$gettext")"
 done

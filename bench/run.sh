@@ -1,8 +1,9 @@
 #!/bin/bash
 # make bench: runs every benchmark script in bench/ (bench/NAME.bench.sh). Each prints one line per figure:
-#   name  value  unit  ratio-against-its-peer
-# or "name FAILED: why" for a figure it could not measure; the other figures and scripts still run, and the
-# run ends with status 1 naming the scripts that had a failure.
+#   name  value  unit  ratio
+# where ratio = our speed / the peer's speed in the same run: above 1 is faster (bench/common.sh); each
+# script's header names its peers. A figure a script could not measure prints "name FAILED: why"; the
+# other figures and scripts still run, and the run ends with status 1 naming the scripts that had a failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/env.sh"

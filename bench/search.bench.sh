@@ -8,8 +8,8 @@
 #   stepwise: for contrast, the one-edit-per-occurrence loop on a 1 MB text under Wine, run for
 #             SEARCH_BENCH_STEPS occurrences (default 2000) and extrapolated to all of them, beside the
 #             one-edit command on the same text
-# Lines: name value unit ratio (ratio = our time / the peer's time; median of the runs). A figure that
-# cannot be measured prints "NAME FAILED: why" instead; the others still run.
+# Lines: name value unit ratio (ratio = the peer's time / ours, so above 1 is faster; median of the runs).
+# A figure that cannot be measured prints "NAME FAILED: why" instead; the others still run.
 set -uo pipefail
 root=${INKWARDEN_ROOT:-$(cd "$(dirname "$0")/.." && pwd)}
 data=${BENCH_DATA:-$root/build/bench-data}
@@ -47,7 +47,7 @@ if wine_figure search.plain.1mb.stepwise_estimate stepwise "$command_exe" stepwi
     wine_figure search.plain.1mb.command one_edit "$command_exe" command plain "$wine_small"; then
     read -r step_seconds step_count occurrences <<<"$stepwise"
     estimate=$(awk -v t="$step_seconds" -v n="$step_count" -v m="$occurrences" 'BEGIN { printf "%.3f", t / n * m }')
-    printf 'search.plain.1mb.stepwise_estimate %s s %s\n' "$estimate" "$(ratio "$estimate" "$one_edit")"
+    printf 'search.plain.1mb.stepwise_estimate %s s %s\n' "$estimate" "$(cost_ratio "$estimate" "$one_edit")"
     printf 'search.plain.1mb.command %.3f s 1.00\n' "$one_edit"
 fi
 end_bench
