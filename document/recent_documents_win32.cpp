@@ -39,7 +39,9 @@ DWORD WINAPI RegisterRecentDocuments(void*) {
         ReleaseSRWLockExclusive(&g_recent.lock);
         WakeAllConditionVariable(&g_recent.changed);
 
-        SHAddToRecentDocs(SHARD_PATHW, path);
+        // A file deleted in the meantime has no place in the list (and Wine's shell would wait for it).
+        if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
+            SHAddToRecentDocs(SHARD_PATHW, path);
 
         AcquireSRWLockExclusive(&g_recent.lock);
         g_recent.busy = false;

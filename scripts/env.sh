@@ -3,7 +3,9 @@ INKWARDEN_ROOT=${INKWARDEN_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd
 export WINEPREFIX=${WINEPREFIX:-$INKWARDEN_ROOT/build/wineprefix}
 export WINEARCH=win32
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# No Mono or Gecko offers; no winemenubuilder, which turns every shortcut the shell writes (the recent
+# documents among them) into a desktop menu entry, and waits on one whose file is already gone.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 
 # Counts one run of a GoogleTest program that must run every test it selects (a localised run, a run at a
 # display scale): prints the failing lines of its log and "NAME: N passed, N failed", and adds to the
