@@ -22,6 +22,7 @@
 
 #include "document/text_decoding.h"
 #include "document/text_encoding.h"
+#include "document/text_kernels.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -308,7 +309,8 @@ int BareEncode(const char* path, int runs) {
     std::u16string text = ReadText(path);
     if (text.empty())
         return Fail("cannot read the input");
-    std::vector<uint8_t> out(text.size() * 3, 0);
+    // Exactly the bytes needed: three per unit would not fit in a 32-bit process beside the text.
+    std::vector<uint8_t> out(static_cast<size_t>(Utf8LengthOfUtf16(text.data(), text.size())), 0);
     std::vector<double> times;
     for (int k = 0; k < runs; ++k) {
         double t0 = Now();

@@ -27,6 +27,8 @@ public:
     WriteBehind(const WriteBehind&) = delete;
     WriteBehind& operator=(const WriteBehind&) = delete;
     ~WriteBehind() {
+        if (!thread_.joinable())
+            return; // it never started
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
