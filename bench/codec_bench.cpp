@@ -129,28 +129,6 @@ int Generate(const char* path, long megabytes) {
     return 0;
 }
 
-int Decode(const char* path, int runs) {
-    std::vector<double> times;
-    for (int k = 0; k < runs; ++k) {
-        OpenFile file(path, false);
-        if (!file.ok())
-            return Fail("cannot open the input");
-        int32_t encoding = -1;
-        int32_t lineEnding = -1;
-        double t0 = Now();
-        void* block = ReadTextFile(PlatformTextServices(), PlatformFileAccess(), file.ref(), &encoding, &lineEnding);
-        double t1 = Now();
-        if (!block)
-            return Fail("decoding failed");
-        if (encoding != Utf8 || lineEnding != Lf)
-            return Fail("the input is not read as UTF-8 with LF");
-        PlatformTextServices().FreeBlock(block);
-        times.push_back(t1 - t0);
-    }
-    std::printf("%.4f\n", Median(times));
-    return 0;
-}
-
 // The peer's conversions; 0 on failure.
 size_t PeerDecode(const uint8_t* bytes, size_t size, char16_t* out, size_t capacity) {
 #ifdef _WIN32
@@ -210,33 +188,65 @@ std::u16string ReadText(const char* path) {
     return text;
 }
 
-int Encode(const char* path, const char* outPath, int runs) {
-    std::u16string text = ReadText(path);
-    if (text.empty())
-        return Fail("cannot read the input");
+// Runs a timed trial runs times and prints the median of its seconds; the exit code. A trial gives its
+// seconds, or a negative number once it has said why it failed.
+template <typename Trial> int PrintMedian(int runs, Trial trial) {
     std::vector<double> times;
     for (int k = 0; k < runs; ++k) {
-        OpenFile out(outPath, true);
-        if (!out.ok())
-            return Fail("cannot create the output");
-        double t0 = Now();
-        bool ok = WriteTextFile(PlatformTextServices(), PlatformFileAccess(), out.ref(), text.data(),
-                                static_cast<uint32_t>(text.size()), Utf8, Lf);
-        double t1 = Now();
-        if (!ok)
-            return Fail("encoding failed");
-        times.push_back(t1 - t0);
+        double seconds = trial();
+        if (seconds < 0)
+            return 1;
+        times.push_back(seconds);
     }
     std::printf("%.4f\n", Median(times));
     return 0;
 }
 
-int PeerDecodeInOurPlace(const char* path, int runs) {
-    std::vector<double> times;
-    for (int k = 0; k < runs; ++k) {
+double Failed(const char* what) {
+    Fail(what);
+    return -1;
+}
+
+int Decode(const char* path, int runs) {
+    return PrintMedian(runs, [&] {
         OpenFile file(path, false);
         if (!file.ok())
-            return Fail("cannot open the input");
+            return Failed("cannot open the input");
+        int32_t encoding = -1;
+        int32_t lineEnding = -1;
+        double t0 = Now();
+        void* block = ReadTextFile(PlatformTextServices(), PlatformFileAccess(), file.ref(), &encoding, &lineEnding);
+        double t1 = Now();
+        if (!block)
+            return Failed("decoding failed");
+        PlatformTextServices().FreeBlock(block);
+        if (encoding != Utf8 || lineEnding != Lf)
+            return Failed("the input is not read as UTF-8 with LF");
+        return t1 - t0;
+    });
+}
+
+int Encode(const char* path, const char* outPath, int runs) {
+    std::u16string text = ReadText(path);
+    if (text.empty())
+        return Fail("cannot read the input");
+    return PrintMedian(runs, [&] {
+        OpenFile out(outPath, true);
+        if (!out.ok())
+            return Failed("cannot create the output");
+        double t0 = Now();
+        bool ok = WriteTextFile(PlatformTextServices(), PlatformFileAccess(), out.ref(), text.data(),
+                                static_cast<uint32_t>(text.size()), Utf8, Lf);
+        double t1 = Now();
+        return ok ? t1 - t0 : Failed("encoding failed");
+    });
+}
+
+int PeerDecodeInOurPlace(const char* path, int runs) {
+    return PrintMedian(runs, [&] {
+        OpenFile file(path, false);
+        if (!file.ok())
+            return Failed("cannot open the input");
         const TextServices& text = PlatformTextServices();
         const FileAccess& files = PlatformFileAccess();
         double t0 = Now();
@@ -252,13 +262,10 @@ int PeerDecodeInOurPlace(const char* path, int runs) {
         if (view)
             files.UnmapView(view, size);
         double t1 = Now();
-        if (count == 0)
-            return Fail("the peer's conversion failed");
-        text.FreeBlock(block);
-        times.push_back(t1 - t0);
-    }
-    std::printf("%.4f\n", Median(times));
-    return 0;
+        if (block)
+            text.FreeBlock(block);
+        return count > 0 ? t1 - t0 : Failed("the peer's conversion failed");
+    });
 }
 
 int PeerEncodeInOurPlace(const char* path, const char* outPath, int runs) {
@@ -267,11 +274,10 @@ int PeerEncodeInOurPlace(const char* path, const char* outPath, int runs) {
         return Fail("cannot read the input");
     constexpr size_t kPiece = 1 << 20;
     std::vector<uint8_t> buffer(kPiece * 3);
-    std::vector<double> times;
-    for (int k = 0; k < runs; ++k) {
+    return PrintMedian(runs, [&] {
         OpenFile out(outPath, true);
         if (!out.ok())
-            return Fail("cannot create the output");
+            return Failed("cannot create the output");
         double t0 = Now();
         for (size_t at = 0; at < text.size();) {
             size_t count = text.size() - at < kPiece ? text.size() - at : kPiece;
@@ -279,30 +285,22 @@ int PeerEncodeInOurPlace(const char* path, const char* outPath, int runs) {
                 --count; // both halves of a pair in one piece
             size_t bytes = PeerEncode(text.data() + at, count, buffer.data(), buffer.size());
             if (bytes == 0 || !PlatformFileAccess().Write(out.ref(), buffer.data(), static_cast<uint32_t>(bytes)))
-                return Fail("the peer's conversion or write failed");
+                return Failed("the peer's conversion or write failed");
             at += count;
         }
-        double t1 = Now();
-        times.push_back(t1 - t0);
-    }
-    std::printf("%.4f\n", Median(times));
-    return 0;
+        return Now() - t0;
+    });
 }
 
 int BareDecode(const char* path, int runs) {
     std::vector<uint8_t> bytes = ReadAll(path);
     std::vector<char16_t> out(bytes.size() + 1, u'\0');
-    std::vector<double> times;
-    for (int k = 0; k < runs; ++k) {
+    return PrintMedian(runs, [&] {
         double t0 = Now();
         size_t count = PeerDecode(bytes.data(), bytes.size(), out.data(), out.size());
         double t1 = Now();
-        if (count == 0)
-            return Fail("the peer's conversion failed");
-        times.push_back(t1 - t0);
-    }
-    std::printf("%.4f\n", Median(times));
-    return 0;
+        return count > 0 ? t1 - t0 : Failed("the peer's conversion failed");
+    });
 }
 
 int BareEncode(const char* path, int runs) {
@@ -311,17 +309,12 @@ int BareEncode(const char* path, int runs) {
         return Fail("cannot read the input");
     // Exactly the bytes needed: three per unit would not fit in a 32-bit process beside the text.
     std::vector<uint8_t> out(static_cast<size_t>(Utf8LengthOfUtf16(text.data(), text.size())), 0);
-    std::vector<double> times;
-    for (int k = 0; k < runs; ++k) {
+    return PrintMedian(runs, [&] {
         double t0 = Now();
         size_t bytes = PeerEncode(text.data(), text.size(), out.data(), out.size());
         double t1 = Now();
-        if (bytes == 0)
-            return Fail("the peer's conversion failed");
-        times.push_back(t1 - t0);
-    }
-    std::printf("%.4f\n", Median(times));
-    return 0;
+        return bytes > 0 ? t1 - t0 : Failed("the peer's conversion failed");
+    });
 }
 
 } // namespace

@@ -219,6 +219,33 @@ Utf8Scan ScanUtf8(const uint8_t* bytes, size_t size, bool stopAtIllFormed) {
 
 namespace {
 
+#if defined(__SSE2__)
+// Widens the bytes from i, 16 at a time, while none of them has its top bit set in special(block), and
+// while 16 more units fit before limit; i and o are left at the first byte that needs more. Null out only
+// counts. The units past that byte are written too, and are for the caller to write again.
+template <typename Special>
+inline void WidenPlain(const uint8_t* bytes, size_t size, size_t& i, char16_t* out, size_t& o, size_t limit,
+                       Special special) {
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= size && (!out || o + 16 <= limit)) {
+        __m128i v = Load(bytes + i);
+        if (out) {
+            Store(out + o, _mm_unpacklo_epi8(v, zero));
+            Store(out + o + 8, _mm_unpackhi_epi8(v, zero));
+        }
+        unsigned mask = Mask(special(v));
+        if (mask != 0) {
+            size_t plain = static_cast<size_t>(std::countr_zero(mask));
+            i += plain;
+            o += plain;
+            return;
+        }
+        i += 16;
+        o += 16;
+    }
+}
+#endif
+
 // What well-formed text at bytes[i] (3 bytes readable after it) needs written other than as it stands: a
 // lead's character (two units for a pair), NUL as a space, a lone CR or LF as CR LF. Returns the bytes
 // taken; *units gets the units written.
@@ -303,27 +330,9 @@ void DecodeUtf8Text(const uint8_t* bytes, size_t size, const Utf8Scan& scan, cha
 #endif
     while (i < size) {
 #if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i cr = _mm_set1_epi8(0x0D);
-        const __m128i lf = _mm_set1_epi8(0x0A);
-        while (i + 16 <= size && o + 16 <= outUnits) {
-            __m128i v = Load(bytes + i);
-            __m128i special =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, zero));
-            unsigned mask = Mask(_mm_or_si128(v, special));
-            // Widened optimistically: units from the first byte that needs more are written again below.
-            Store(out + o, _mm_unpacklo_epi8(v, zero));
-            Store(out + o + 8, _mm_unpackhi_epi8(v, zero));
-            if (mask == 0) {
-                i += 16;
-                o += 16;
-                continue;
-            }
-            size_t plain = static_cast<size_t>(std::countr_zero(mask));
-            i += plain;
-            o += plain;
-            break;
-        }
+        WidenPlain(bytes, size, i, out, o, outUnits, [](__m128i v) {
+            return _mm_or_si128(_mm_or_si128(Equal(v, kCr), Equal(v, kLf)), _mm_or_si128(Equal(v, 0), v));
+        });
         if (i >= size)
             break;
 #endif
@@ -347,26 +356,7 @@ Utf8DecodeResult DecodeUtf8(const uint8_t* bytes, size_t size, char16_t* out, si
     size_t o = 0;
     while (i < size) {
 #if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        while (i + 16 <= size) {
-            __m128i v = Load(bytes + i);
-            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(v));
-            if (out) {
-                if (o + 16 > capacity)
-                    break;
-                Store(out + o, _mm_unpacklo_epi8(v, zero));
-                Store(out + o + 8, _mm_unpackhi_epi8(v, zero));
-            }
-            if (mask == 0) {
-                i += 16;
-                o += 16;
-                continue;
-            }
-            size_t ascii = static_cast<size_t>(std::countr_zero(mask));
-            i += ascii;
-            o += ascii;
-            break;
-        }
+        WidenPlain(bytes, size, i, out, o, out ? capacity : SIZE_MAX, [](__m128i v) { return v; });
         if (i >= size)
             break;
 #endif

@@ -13,6 +13,7 @@ clang++ -std=c++20 -O2 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
     -I"$root/tests" "$root/tests/fuzz/decode_fuzzer.cpp" "$root/document/text_kernels.cpp" \
     "$root/document/utf8_kernels.cpp" "$root/document/text_decoding.cpp" "$root/document/text_encoding.cpp" \
     "$root/document/text_services_portable.cpp" "$root/document/file_access_portable.cpp" \
+    "$root/document/utf_convert.cpp" \
     $(pkg-config --cflags --libs icu-uc) -o "$out/decode_fuzzer"
 
 # One seed per decision: marks, 7-bit, NUL, invalid and valid UTF-8, UTF-16 without a mark, line breaks.

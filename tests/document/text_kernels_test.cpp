@@ -243,7 +243,7 @@ TEST(TextKernels, Utf8EncodingMatchesTheReference) {
     Random random{5};
     for (size_t length : Lengths()) {
         std::u16string text = RandomUnits(random, length); // lone surrogates included
-        std::string expected = reference::Utf16ToUtf8(text);
+        std::string expected = Utf16ToUtf8(text);
         ASSERT_EQ(expected.size(), Utf8LengthOfUtf16(text.data(), text.size()));
         std::string out(expected.size(), '\0');
         uint32_t n = EncodeUtf8(text.data(), text.size(), reinterpret_cast<uint8_t*>(out.data()), out.size());
@@ -259,7 +259,7 @@ std::string FileBytes(const std::u16string& text, EncodedForm form, LineEnding e
     static const std::u16string kEndings[] = {u"\r\n", u"\n", u"\r"};
     std::u16string units = reference::FileText(text, kEndings[ending]);
     if (form == EncodedForm::Utf8)
-        return reference::Utf16ToUtf8(units);
+        return Utf16ToUtf8(units);
     std::string bytes;
     for (char16_t u : units) {
         char low = static_cast<char>(u & 0xFF);

@@ -17,6 +17,7 @@
 #include "document/text_encoding.h"
 #include "document/text_kernels.h"
 #include "document/utf8_kernels.h"
+#include "document/utf_convert.h"
 #include "support/utf8_reference.h"
 
 namespace {
@@ -91,7 +92,7 @@ void CompareUtf8Encoding(const uint8_t* data, size_t size) {
                            static_cast<int32_t>(units.size()), 0xFFFD, nullptr, &status);
         Check(U_SUCCESS(status));
         icu.resize(static_cast<size_t>(icuLength));
-        Check(icu == reference::Utf16ToUtf8(units));
+        Check(icu == Utf16ToUtf8(units));
         std::string ours(icu.size() + 4, '\0');
         EncodedChunk chunk = EncodeText(text.data(), text.size(), EncodedForm::Utf8, ending,
                                         reinterpret_cast<uint8_t*>(ours.data()), ours.size());

@@ -1,8 +1,10 @@
 #pragma once
 // The platform's reading of UTF-8 and the editor's text rules, written out plainly and one character at a
-// time, to hold the vector kernels against. The UTF-8 rule follows the table of well-formed byte sequences:
-// the second byte's range depends on the lead (E0: A0 to BF, ED: 80 to 9F, F0: 90 to BF, F4: 80 to 8F),
-// every other trail byte lies in 80 to BF. What the platform makes of a sequence that breaks the table:
+// time, to hold the vector kernels against. (The encoding's plain reference is Utf16ToUtf8 of
+// document/utf_convert.h, which writes a lone surrogate as U+FFFD as the platform does.) The UTF-8 rule follows the
+// table of well-formed byte sequences: the second byte's range depends on the lead (E0: A0 to BF, ED: 80 to 9F, F0: 90
+// to BF, F4: 80 to 8F), every other trail byte lies in 80 to BF. What the platform makes of a sequence that breaks the
+// table:
 //   - a byte that cannot lead (80 to C1, F5 to FF): one U+FFFD for the byte;
 //   - a lead with fewer bytes after it than its length asks for: one U+FFFD for the lead and all the rest;
 //   - a second byte outside 80 to BF: one U+FFFD for the lead alone;
@@ -87,41 +89,6 @@ inline std::u16string Utf8ToUtf16(std::string_view bytes, bool* wellFormed = nul
     }
     if (wellFormed)
         *wellFormed = good;
-    return out;
-}
-
-// UTF-16 to UTF-8 with each surrogate that is not half of a pair written as U+FFFD.
-inline std::string Utf16ToUtf8(std::u16string_view text) {
-    std::string out;
-    auto put = [&](char32_t c) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    };
-    for (size_t i = 0; i < text.size(); ++i) {
-        char16_t u = text[i];
-        bool high = u >= 0xD800 && u <= 0xDBFF;
-        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            put(0x10000 + ((char32_t{u} - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            put(0xFFFD);
-        } else {
-            put(u);
-        }
-    }
     return out;
 }
 
