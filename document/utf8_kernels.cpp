@@ -32,7 +32,10 @@ inline char32_t DecodeSequence(const uint8_t* bytes, size_t size, size_t& i) {
     if (trail == 0)
         return kIllFormed;
     if (size - i < static_cast<size_t>(trail)) {
-        i = size;
+        // Cut off by the end of the text: the lead and the trail bytes after it are one U+FFFD. The system's
+        // conversion takes everything after such a lead with it, which would drop a file's final line break.
+        while (i < size && (bytes[i] & 0xC0) == 0x80)
+            ++i;
         return kIllFormed;
     }
     char32_t c = lead & (0x3Fu >> trail);

@@ -122,6 +122,11 @@ const DecodeCase kDecodeCases[] = {
      "a\x80"
      "b"s,
      Utf8Bom, CrLf, u"a\uFFFDb"},
+    // mark, 'a', LF, then E2 (a three-byte lead) cut off by the end with the file's last LF after it
+    {"RegressionLeadCutOffByTheEndKeepsTheLastLineBreak",
+     "\xEF\xBB\xBF"
+     "a\n\xE2\n"s,
+     Utf8Bom, Lf, u"a\r\n\uFFFD\r\n"},
     {"Utf8MarkThenText",
      "\xEF\xBB\xBF"
      "x\r\ny"s,

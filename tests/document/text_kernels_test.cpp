@@ -226,8 +226,10 @@ TEST(TextKernels, Utf8IllFormedSequencesAsThePlatformReadsThem) {
         {"ab\xF0\x9F\x98"s, u"ab\uFFFD"}, // cut at the end of the input
         {"\xE2"
          "a"s,
-         u"\uFFFD"}, // a lead that the input cannot complete takes the rest with it
-        {"\xF0\n\n"s, u"\uFFFD"},
+         u"\uFFFDa"}, // a lead that the input cannot complete keeps what follows it (the system drops it)
+        {"\xF0\n\n"s, u"\uFFFD\n\n"},
+        {"\xF0\x9F\n"s, u"\uFFFD\n"}, // with its trail bytes
+        {"\xF0\xE2\n"s, u"\uFFFD\uFFFD\n"},
         {"\xF0\n\n\n"s, u"\uFFFD\n\n\n"},
     };
     for (const auto& c : cases) {

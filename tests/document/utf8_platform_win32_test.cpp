@@ -26,6 +26,40 @@ std::u16string PlatformDecode(const std::string& bytes) {
     return text;
 }
 
+// What the kernels must give: the platform's reading, but for its one loss. Where a lead is cut off by the
+// end of the text, the platform reads the lead and everything after it as one U+FFFD (a final line break
+// goes with it); the kernels take only the lead's trail bytes and read what follows on its own.
+std::u16string ExpectedDecode(const std::string& bytes) {
+    std::u16string platform = PlatformDecode(bytes);
+    auto length = [](unsigned char lead) {
+        return lead >= 0xC2 && lead <= 0xDF   ? 2u
+               : lead >= 0xE0 && lead <= 0xEF ? 3u
+               : lead >= 0xF0 && lead <= 0xF4 ? 4u
+                                              : 0u;
+    };
+    auto isTrail = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    for (size_t lead = bytes.size() > 3 ? bytes.size() - 3 : 0; lead < bytes.size(); ++lead) {
+        unsigned need = length(static_cast<unsigned char>(bytes[lead]));
+        if (need == 0 || bytes.size() - lead >= need)
+            continue;
+        size_t after = lead + 1;
+        while (after < bytes.size() && isTrail(static_cast<unsigned char>(bytes[after])))
+            ++after;
+        if (after == bytes.size())
+            continue; // only trail bytes follow: the platform's reading stands
+        // The bytes before the lead as the platform reads them within the whole text: three letters after
+        // them leave every sequence there as many bytes as it had, and are read as themselves.
+        std::u16string head = PlatformDecode(bytes.substr(0, lead) + "AAA");
+        if (head.size() < 3 || head.compare(head.size() - 3, 3, u"AAA") != 0)
+            continue;
+        head.resize(head.size() - 3);
+        head += u'\uFFFD';
+        if (head == platform) // the platform did read a sequence from this lead and swallowed the rest
+            return head + ExpectedDecode(bytes.substr(after));
+    }
+    return platform;
+}
+
 bool PlatformAccepts(const std::string& bytes) {
     return bytes.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
                                                 static_cast<int>(bytes.size()), nullptr, 0) > 0;
@@ -71,7 +105,7 @@ public:
         if (differences_ >= 10)
             return;
         const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
-        std::u16string platform = PlatformDecode(bytes);
+        std::u16string platform = ExpectedDecode(bytes);
         bool accepted = PlatformAccepts(bytes);
 
         std::u16string plain(bytes.size(), u'\0');

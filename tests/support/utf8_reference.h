@@ -6,7 +6,9 @@
 // to BF, F4: 80 to 8F), every other trail byte lies in 80 to BF. What the platform makes of a sequence that breaks the
 // table:
 //   - a byte that cannot lead (80 to C1, F5 to FF): one U+FFFD for the byte;
-//   - a lead with fewer bytes after it than its length asks for: one U+FFFD for the lead and all the rest;
+//   - a lead with fewer bytes after it than its length asks for: one U+FFFD for the lead and all the rest
+//     (the program departs here: one U+FFFD for the lead and the trail bytes after it, and the bytes after
+//     those read on their own, so that what follows the cut sequence, a final line break say, is kept);
 //   - a second byte outside 80 to BF: one U+FFFD for the lead alone;
 //   - a second byte in 80 to BF but outside the lead's range: one U+FFFD for the two bytes;
 //   - a later byte outside 80 to BF: one U+FFFD for the bytes before it.
@@ -55,7 +57,9 @@ inline std::u16string Utf8ToUtf16(std::string_view bytes, bool* wellFormed = nul
         }
         if (n - i < length) {
             bad();
-            break;
+            for (++i; i < n && isTrail(at(i)); ++i) {
+            }
+            continue;
         }
         const unsigned char second = at(i + 1);
         if (!isTrail(second)) {
