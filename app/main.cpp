@@ -1,8 +1,8 @@
 // The program's entry point: start-up in its fixed order, then the message loop.
 #include <windows.h>
 
-#include "app/editor_state.h"
-#include "app/messages.h"
+#include "shell/editor_state.h"
+#include "shell/messages.h"
 #include "app/startup.h"
 #include "document/recent_documents_win32.h"
 #include "document/recovery_commands.h"

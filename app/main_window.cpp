@@ -2,10 +2,10 @@
 
 #include <shellapi.h>
 
-#include "app/display_scale_win32.h"
-#include "app/edit_control.h"
-#include "app/editing_commands.h"
-#include "app/editor_state.h"
+#include "shell/display_scale_win32.h"
+#include "shell/edit_control.h"
+#include "shell/editing_commands.h"
+#include "shell/editor_state.h"
 #include "batch/batch_dialogs.h"
 #include "document/file_commands.h"
 #include "document/file_dialogs.h"

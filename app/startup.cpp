@@ -3,10 +3,10 @@
 #include <cwchar>
 
 #include "app/command_line.h"
-#include "app/editor_state.h"
+#include "shell/editor_state.h"
 #include "app/main_window.h"
-#include "app/messages.h"
-#include "app/strings.h"
+#include "shell/messages.h"
+#include "shell/strings.h"
 #include "document/file_commands.h"
 #include "document/recovery_commands.h"
 #include "print/print_commands.h"

@@ -3,13 +3,13 @@
 #include <memory>
 #include <utility>
 
-#include "app/display_scale.h"
-#include "app/display_scale_win32.h"
-#include "app/boundary.h"
-#include "app/edit_control.h"
-#include "app/editor_state.h"
-#include "app/messages.h"
-#include "app/strings.h"
+#include "shell/display_scale.h"
+#include "shell/display_scale_win32.h"
+#include "shell/boundary.h"
+#include "shell/edit_control.h"
+#include "shell/editor_state.h"
+#include "shell/messages.h"
+#include "shell/strings.h"
 #include "batch/batch_dialogs.h"
 #include "batch/batch_replace_all.h"
 #include "batch/cyclic_replacement.h"

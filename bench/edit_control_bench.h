@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/editor_state.h"
+#include "shell/editor_state.h"
 #include "resources/resource.h"
 
 // The input file, one unit per byte (the benchmark texts are ASCII); empty when it cannot be read.

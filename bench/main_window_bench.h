@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/editor_state.h"
+#include "shell/editor_state.h"
 #include "app/startup.h"
 
 inline double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {

@@ -6,12 +6,12 @@
 
 #include <cwchar>
 
-#include "app/edit_control.h"
-#include "app/editing_commands.h"
-#include "app/editor_state.h"
-#include "app/handles.h"
-#include "app/messages.h"
-#include "app/strings.h"
+#include "shell/edit_control.h"
+#include "shell/editing_commands.h"
+#include "shell/editor_state.h"
+#include "shell/handles.h"
+#include "shell/messages.h"
+#include "shell/strings.h"
 #include "document/file_dialogs.h"
 #include "document/recent_documents_win32.h"
 #include "document/recovery_commands.h"

@@ -2,10 +2,10 @@
 
 #include <commdlg.h>
 
-#include "app/edit_control.h"
-#include "app/editor_state.h"
-#include "app/messages.h"
-#include "app/strings.h"
+#include "shell/edit_control.h"
+#include "shell/editor_state.h"
+#include "shell/messages.h"
+#include "shell/strings.h"
 #include "document/file_commands.h"
 #include "resources/resource.h"
 

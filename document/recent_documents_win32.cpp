@@ -3,8 +3,8 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "app/handles.h"
-#include "app/strings.h"
+#include "shell/handles.h"
+#include "shell/strings.h"
 
 namespace {
 

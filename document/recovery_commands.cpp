@@ -4,11 +4,11 @@
 
 #include <cwchar>
 
-#include "app/edit_control.h"
-#include "app/editor_state.h"
-#include "app/handles.h"
-#include "app/messages.h"
-#include "app/strings.h"
+#include "shell/edit_control.h"
+#include "shell/editor_state.h"
+#include "shell/handles.h"
+#include "shell/messages.h"
+#include "shell/strings.h"
 #include "document/file_commands.h"
 #include "document/recovery_win32.h"
 #include "resources/resource.h"

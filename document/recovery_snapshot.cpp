@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "document/text_format.h"
+#include "shell/text_format.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/handles.h"
+#include "shell/handles.h"
 #include "document/recovery_snapshot.h"
 
 // This process as a snapshot's writer.

@@ -5,7 +5,7 @@
 #include <cwchar>
 #include <vector>
 
-#include "app/handles.h"
+#include "shell/handles.h"
 #include "document/text_file_win32.h"
 
 namespace {

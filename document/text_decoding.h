@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "document/file_access.h"
-#include "document/text_format.h"
+#include "shell/text_format.h"
 #include "document/text_kernels.h"
 #include "document/utf8_kernels.h"
 #include "document/text_services.h"

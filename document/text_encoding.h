@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "document/file_access.h"
-#include "document/text_format.h"
+#include "shell/text_format.h"
 #include "document/text_services.h"
 
 class WriteBehind;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "document/text_format.h"
+#include "shell/text_format.h"
 
 // True when every byte lies in 0x01 to 0x7F.
 bool IsSevenBitText(const uint8_t* bytes, size_t size);

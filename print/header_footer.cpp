@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/display_scale.h" // MulDivRound
+#include "shell/display_scale.h" // MulDivRound
 
 namespace {
 

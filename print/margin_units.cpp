@@ -1,6 +1,6 @@
 #include "print/margin_units.h"
 
-#include "app/display_scale.h" // MulDivRound
+#include "shell/display_scale.h" // MulDivRound
 
 namespace {
 

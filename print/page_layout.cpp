@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/display_scale.h" // MulDivRound
+#include "shell/display_scale.h" // MulDivRound
 
 PrintRect ComputePrintArea(const int32_t margins[4], const PrinterMetrics& p) {
     PrintRect r;

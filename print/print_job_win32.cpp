@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/editor_state.h"
-#include "app/handles.h"
-#include "app/messages.h"
-#include "app/strings.h"
+#include "shell/editor_state.h"
+#include "shell/handles.h"
+#include "shell/messages.h"
+#include "shell/strings.h"
 #include "print/page_layout.h"
 #include "print/print_commands.h"
 #include "print/print_surface_win32.h"

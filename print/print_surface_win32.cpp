@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "app/handles.h"
+#include "shell/handles.h"
 
 namespace {
 

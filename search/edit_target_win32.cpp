@@ -1,7 +1,7 @@
 #include "search/edit_target_win32.h"
 
-#include "app/editor_state.h"
-#include "app/strings.h"
+#include "shell/editor_state.h"
+#include "shell/strings.h"
 #include "resources/resource.h"
 #include "search/text_positions.h"
 

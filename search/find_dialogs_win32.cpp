@@ -1,6 +1,6 @@
 #include "search/find_dialogs.h"
 
-#include "app/editor_state.h"
+#include "shell/editor_state.h"
 #include "resources/resource.h"
 #include "search/find_replace_win32.h"
 

@@ -1,7 +1,7 @@
 #include "search/find_replace_win32.h"
 
-#include "app/boundary.h"
-#include "app/edit_control.h"
+#include "shell/boundary.h"
+#include "shell/edit_control.h"
 #include "search/edit_target_win32.h"
 #include "search/search_engine.h"
 

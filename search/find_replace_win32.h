@@ -2,13 +2,13 @@
 // The search engine on the edit control, as the main window and the batch commands reach it.
 #include <windows.h>
 
-#include "app/editor_state.h"
+#include "shell/editor_state.h"
 #include "search/search_engine.h"
 
 // The engine's view of the request: its direction, whole-word and case bits, its texts and useRegex.
 SearchRequest ToSearchRequest(const FindReplaceRequest* request);
 
-// Entries from window messages into the engine: nothing thrown gets past them (app/boundary.h).
+// Entries from window messages into the engine: nothing thrown gets past them (shell/boundary.h).
 bool FindOrReplace(FindReplaceRequest* request, bool replace, bool report);
 bool ReplaceAll(FindReplaceRequest* request); // always ends returning false
 LRESULT HandleFindReplaceMessage(FindReplaceRequest* request);

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/display_scale_win32.h"
-#include "app/editor_state.h"
-#include "app/strings.h"
+#include "shell/display_scale_win32.h"
+#include "shell/editor_state.h"
+#include "shell/strings.h"
 #include "resources/resource.h"
 #include "settings/registry_values_win32.h"
 

@@ -3,7 +3,7 @@
 // and sizes are accepted, the byte fields' range, the point-size arithmetic and the maximized bit.
 #include <cstdint>
 
-#include "app/display_scale.h" // MulDivRound
+#include "shell/display_scale.h" // MulDivRound
 
 inline constexpr uint32_t kRegSz = 1;    // REG_SZ
 inline constexpr uint32_t kRegDword = 4; // REG_DWORD

@@ -5,7 +5,7 @@
 
 #include <cwchar>
 
-#include "app/editor_state.h"
+#include "shell/editor_state.h"
 #include "batch/batch_dialogs.h"
 #include "batch/batch_dialogs_win32.h"
 #include "failing_allocations.h"

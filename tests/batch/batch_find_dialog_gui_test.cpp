@@ -1,7 +1,7 @@
 // The batch commands and the Find dialog share Match case and Match whole word only through the request.
 #include "gui_harness.h"
 
-#include "app/editor_state.h"
+#include "shell/editor_state.h"
 #include "batch/batch_dialogs.h"
 #include "resources/resource.h"
 

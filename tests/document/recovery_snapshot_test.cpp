@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/text_format.h"
+#include "shell/text_format.h"
 #include "document/utf_convert.h"
 
 namespace {

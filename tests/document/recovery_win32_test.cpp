@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "document/text_format.h"
+#include "shell/text_format.h"
 #include "support/snapshot_files_win32.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "document/recovery_win32.h"
 #include "document/safe_save_win32.h"
-#include "document/text_format.h"
+#include "shell/text_format.h"
 
 namespace {
 

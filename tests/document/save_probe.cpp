@@ -17,7 +17,7 @@
 #include "document/recovery_win32.h"
 #include "document/safe_save_win32.h"
 #include "document/text_file_win32.h"
-#include "document/text_format.h"
+#include "shell/text_format.h"
 #include "support/snapshot_files_win32.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/edit_control.h"
-#include "app/editor_state.h"
+#include "shell/edit_control.h"
+#include "shell/editor_state.h"
 #include "gui_harness.h"
 #include "resources/resource.h"
 #include "settings/settings_store.h"

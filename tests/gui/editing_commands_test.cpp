@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/edit_control.h"
-#include "app/editing_commands.h"
-#include "app/editor_state.h"
+#include "shell/edit_control.h"
+#include "shell/editing_commands.h"
+#include "shell/editor_state.h"
 #include "resources/resource.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_state.h"
+#include "shell/editor_state.h"
 #include "document/file_commands.h"
 #include "document/file_dialogs.h"
 #include "document/recent_documents_win32.h"
-#include "document/text_format.h"
+#include "shell/text_format.h"
 #include "resources/resource.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/editor_state.h"
+#include "shell/editor_state.h"
 #include "document/file_commands.h"
-#include "document/text_format.h"
+#include "shell/text_format.h"
 #include "resources/resource.h"
 
 namespace {

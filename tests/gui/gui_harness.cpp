@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "app/edit_control.h"
-#include "app/editor_state.h"
+#include "shell/edit_control.h"
+#include "shell/editor_state.h"
 #include "app/startup.h"
 #include "settings/settings_store.h"
 

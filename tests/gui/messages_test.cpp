@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "app/editor_state.h"
-#include "app/handles.h"
-#include "app/messages.h"
-#include "app/strings.h"
+#include "shell/editor_state.h"
+#include "shell/handles.h"
+#include "shell/messages.h"
+#include "shell/strings.h"
 #include "resources/resource.h"
 
 namespace {

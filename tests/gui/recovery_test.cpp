@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_state.h"
+#include "shell/editor_state.h"
 #include "document/file_commands.h"
 #include "document/recovery_commands.h"
 #include "document/recovery_win32.h"
-#include "document/text_format.h"
+#include "shell/text_format.h"
 #include "resources/resource.h"
 #include "support/snapshot_files_win32.h"
 

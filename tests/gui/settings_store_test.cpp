@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/editor_state.h"
+#include "shell/editor_state.h"
 #include "app/startup.h"
 #include "settings/settings_store.h"
 

@@ -9,8 +9,8 @@
 
 #include <shlobj.h>
 
-#include "app/edit_control.h"
-#include "app/editor_state.h"
+#include "shell/edit_control.h"
+#include "shell/editor_state.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "resources/resource.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/edit_control.h"
-#include "app/editor_state.h"
+#include "shell/edit_control.h"
+#include "shell/editor_state.h"
 #include "app/startup.h"
 #include "resources/resource.h"
 

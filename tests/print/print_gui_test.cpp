@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_state.h"
-#include "app/handles.h"
+#include "shell/editor_state.h"
+#include "shell/handles.h"
 #include "gui_harness.h"
 #include "print/page_layout.h"
 #include "print/print_commands.h"

@@ -5,7 +5,7 @@
 #include <cwchar>
 #include <string>
 
-#include "app/editor_state.h"
+#include "shell/editor_state.h"
 #include "failing_allocations.h"
 #include "resources/resource.h"
 #include "search/find_dialogs.h"

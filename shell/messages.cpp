@@ -1,8 +1,8 @@
-#include "app/messages.h"
+#include "shell/messages.h"
 
-#include "app/editor_state.h"
-#include "app/handles.h"
-#include "app/strings.h"
+#include "shell/editor_state.h"
+#include "shell/handles.h"
+#include "shell/strings.h"
 #include "resources/resource.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/display_scale.h"
+#include "shell/display_scale.h"
 
 int32_t MulDivRound(int32_t a, int32_t b, int32_t c) {
     if (c == 0)

@@ -1,4 +1,4 @@
-#include "app/display_scale.h"
+#include "shell/display_scale.h"
 
 #include <gtest/gtest.h>
 

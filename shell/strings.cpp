@@ -1,10 +1,10 @@
-#include "app/strings.h"
+#include "shell/strings.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cwchar>
 
-#include "app/editor_state.h"
+#include "shell/editor_state.h"
 
 int LoadResourceString(UINT id, wchar_t* buffer, int capacity) {
     if (!buffer || capacity <= 0)

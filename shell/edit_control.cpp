@@ -1,13 +1,13 @@
-#include "app/edit_control.h"
+#include "shell/edit_control.h"
 
 #include <commctrl.h>
 
-#include "app/display_scale.h"
-#include "app/display_scale_win32.h"
-#include "app/editor_state.h"
-#include "app/handles.h"
-#include "app/messages.h"
-#include "app/strings.h"
+#include "shell/display_scale.h"
+#include "shell/display_scale_win32.h"
+#include "shell/editor_state.h"
+#include "shell/handles.h"
+#include "shell/messages.h"
+#include "shell/strings.h"
 #include "resources/resource.h"
 
 int waitCursorDepth;

@@ -1,4 +1,4 @@
-#include "app/editing_commands.h"
+#include "shell/editing_commands.h"
 
 #include <commdlg.h>
 #include <objbase.h>
@@ -6,11 +6,11 @@
 
 #include <cwchar>
 
-#include "app/display_scale_win32.h"
-#include "app/edit_control.h"
-#include "app/editor_state.h"
-#include "app/handles.h"
-#include "app/strings.h"
+#include "shell/display_scale_win32.h"
+#include "shell/edit_control.h"
+#include "shell/editor_state.h"
+#include "shell/handles.h"
+#include "shell/strings.h"
 #include "resources/resource.h"
 #include "settings/settings_values.h"
 

@@ -1,8 +1,8 @@
-#include "app/display_scale_win32.h"
+#include "shell/display_scale_win32.h"
 
-#include "app/display_scale.h"
-#include "app/edit_control.h"
-#include "app/editor_state.h"
+#include "shell/display_scale.h"
+#include "shell/edit_control.h"
+#include "shell/editor_state.h"
 #include "settings/settings_values.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <commdlg.h>
 
 #include "batch/replacement_lists.h"
-#include "document/text_format.h"
+#include "shell/text_format.h"
 
 // FINDREPLACEW followed by the program's own word: nonzero when the search text is a regular expression.
 struct FindReplaceRequest : FINDREPLACEW {
