@@ -165,24 +165,22 @@ bool SnapshotTextMatches(const char16_t* text, uint32_t length, const uint8_t (&
     return TextChecksum(text, length) == Get32(trailer);
 }
 
-bool WriteSnapshot(SnapshotOutput& output, const SnapshotHeader& header, const char16_t* text) {
-    if (output.Abandoned())
-        return false;
+bool WriteSnapshot(const SnapshotOutput& output, const SnapshotHeader& header, const char16_t* text) {
     const std::vector<uint8_t> head = EncodeSnapshotHeader(header);
-    if (!output.Write(head.data(), head.size()))
+    if (!output(head.data(), head.size()))
         return false;
     uint32_t crc = 0;
     bool written = ForEachTextPiece(text, header.textLength, [&](const void* bytes, size_t size) {
-        if (output.Abandoned() || !output.Write(bytes, size))
+        if (!output(bytes, size))
             return false;
         crc = Crc32(crc, bytes, size);
         return true;
     });
-    if (!written || output.Abandoned())
+    if (!written)
         return false;
     uint8_t trailer[kSnapshotTrailerBytes];
     Put32(trailer, crc);
-    return output.Write(trailer, sizeof trailer);
+    return output(trailer, sizeof trailer);
 }
 
 uint64_t NoteDocumentChange(SnapshotSchedule& schedule, uint64_t now) {

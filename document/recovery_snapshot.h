@@ -18,6 +18,7 @@
 //          4 bytes: CRC-32 of the text's bytes
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,17 +62,13 @@ SnapshotCheck ParseSnapshotHeader(const uint8_t* head, size_t headSize, uint64_t
 // Whether the text read back is the text written: its checksum against the file's last 4 bytes.
 bool SnapshotTextMatches(const char16_t* text, uint32_t length, const uint8_t (&trailer)[kSnapshotTrailerBytes]);
 
-// Where a snapshot goes, a piece at a time.
-struct SnapshotOutput {
-    virtual ~SnapshotOutput() = default;
-    virtual bool Write(const void* bytes, size_t size) = 0;
-    // True once a newer snapshot has started: this one is dropped.
-    virtual bool Abandoned() const = 0;
-};
+// Where a snapshot goes, a piece at a time: writes size bytes and returns true, or returns false when the
+// write fails or a newer snapshot has started (this one is dropped then, and nothing more is written).
+using SnapshotOutput = std::function<bool(const void* bytes, size_t size)>;
 
-// Writes the header, the text (header.textLength units) in pieces, and the checksum. False as soon as a
-// write fails or the output is abandoned; Abandoned is asked before every piece.
-bool WriteSnapshot(SnapshotOutput& output, const SnapshotHeader& header, const char16_t* text);
+// Writes the header, the text (header.textLength units) in pieces, and the checksum, each through output.
+// False as soon as output refuses a piece.
+bool WriteSnapshot(const SnapshotOutput& output, const SnapshotHeader& header, const char16_t* text);
 
 // When to take a snapshot: kSnapshotQuietMs after the last change, but no later than kSnapshotLongestWaitMs
 // after the first change that no snapshot holds yet, so continuous typing is kept too.

@@ -87,23 +87,6 @@ SnapshotCheck ReadHeader(HANDLE file, SnapshotHeader* header, size_t* headerByte
     return ParseSnapshotHeader(head, headSize, fileSize, header, headerBytes);
 }
 
-// The worker's output: the temporary file, abandoned as soon as a newer snapshot starts.
-class FileOutput : public SnapshotOutput {
-public:
-    FileOutput(HANDLE file, const std::atomic<uint32_t>& latest, uint32_t generation)
-        : file_(file), latest_(latest), generation_(generation) {}
-    bool Write(const void* bytes, size_t size) override {
-        DWORD written = 0;
-        return WriteFile(file_, bytes, static_cast<DWORD>(size), &written, nullptr) && written == size;
-    }
-    bool Abandoned() const override { return latest_.load() != generation_; }
-
-private:
-    HANDLE file_;
-    const std::atomic<uint32_t>& latest_;
-    uint32_t generation_;
-};
-
 } // namespace
 
 uint64_t CurrentProcessStartTime() {
@@ -468,11 +451,17 @@ bool SnapshotWriter::Write(const Job& job) {
         folderReady_ = false; // the folder may have gone: made again for the next snapshot
         return false;
     }
-    FileOutput output(file.get(), generation_, job.generation);
+    // The temporary file, given up as soon as a newer snapshot starts.
+    auto abandoned = [&] { return generation_.load() != job.generation; };
+    auto output = [&](const void* bytes, size_t size) {
+        DWORD written = 0;
+        return !abandoned() && WriteFile(file.get(), bytes, static_cast<DWORD>(size), &written, nullptr) &&
+               written == size;
+    };
     if (!FinishTemporary(file, temporary, WriteSnapshot(output, job.header, job.text.units.get())))
         return false;
     EnterCriticalSection(&commitLock_);
-    bool current = !output.Abandoned();
+    bool current = !abandoned();
     bool committed = current && CommitTemporary(temporary, path_.c_str());
     LeaveCriticalSection(&commitLock_);
     if (!current)

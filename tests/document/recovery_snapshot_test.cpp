@@ -14,20 +14,21 @@
 namespace {
 
 // The whole file in memory, with a way to stop it part-way as a newer snapshot would.
-struct MemoryOutput final : SnapshotOutput {
+struct MemoryOutput {
     std::vector<uint8_t> bytes;
     int writes = 0;
     int abandonAfterWrites = -1; // -1: never
     bool failWrites = false;
-    bool Write(const void* data, size_t size) override {
-        if (failWrites)
-            return false;
-        auto* p = static_cast<const uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + size);
-        ++writes;
-        return true;
+    SnapshotOutput Output() {
+        return [this](const void* data, size_t size) {
+            if (failWrites || (abandonAfterWrites >= 0 && writes >= abandonAfterWrites))
+                return false;
+            auto* p = static_cast<const uint8_t*>(data);
+            bytes.insert(bytes.end(), p, p + size);
+            ++writes;
+            return true;
+        };
     }
-    bool Abandoned() const override { return abandonAfterWrites >= 0 && writes >= abandonAfterWrites; }
 };
 
 SnapshotHeader Header(std::u16string path, int32_t encoding, int32_t lineEnding, uint32_t length) {
@@ -44,7 +45,7 @@ SnapshotHeader Header(std::u16string path, int32_t encoding, int32_t lineEnding,
 
 std::vector<uint8_t> Snapshot(const SnapshotHeader& header, const std::u16string& text) {
     MemoryOutput out;
-    EXPECT_TRUE(WriteSnapshot(out, header, text.data()));
+    EXPECT_TRUE(WriteSnapshot(out.Output(), header, text.data()));
     return out.bytes;
 }
 
@@ -240,14 +241,14 @@ TEST(RecoverySnapshot, ANewerSnapshotStopsTheWriteBetweenPieces) {
     for (int after : {0, 2}) {
         MemoryOutput out;
         out.abandonAfterWrites = after;
-        EXPECT_FALSE(WriteSnapshot(out, header, text.data())) << after;
+        EXPECT_FALSE(WriteSnapshot(out.Output(), header, text.data())) << after;
         EXPECT_EQ(out.writes, after);
     }
     MemoryOutput failing;
     failing.failWrites = true;
-    EXPECT_FALSE(WriteSnapshot(failing, header, text.data()));
+    EXPECT_FALSE(WriteSnapshot(failing.Output(), header, text.data()));
     MemoryOutput whole;
-    EXPECT_TRUE(WriteSnapshot(whole, header, text.data()));
+    EXPECT_TRUE(WriteSnapshot(whole.Output(), header, text.data()));
     EXPECT_EQ(whole.writes, 1 + 3 + 1) << "header, three pieces, trailer";
 }
 

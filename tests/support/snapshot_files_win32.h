@@ -54,14 +54,11 @@ inline std::vector<std::wstring> FolderNames(const std::wstring& folder, const w
 // A snapshot file's bytes, as a writer with that id and start time leaves them.
 inline std::string SnapshotBytes(uint32_t processId, uint64_t startTime, uint64_t time, const std::u16string& path,
                                  const std::u16string& text, int encoding = 3 /* Utf8 */, int lineEnding = 0) {
-    struct StringOutput final : SnapshotOutput {
-        std::string bytes;
-        bool Write(const void* data, size_t size) override {
-            bytes.append(static_cast<const char*>(data), size);
-            return true;
-        }
-        bool Abandoned() const override { return false; }
-    } out;
+    std::string bytes;
+    auto out = [&bytes](const void* data, size_t size) {
+        bytes.append(static_cast<const char*>(data), size);
+        return true;
+    };
     SnapshotHeader header;
     header.path = path;
     header.encoding = encoding;
@@ -71,7 +68,7 @@ inline std::string SnapshotBytes(uint32_t processId, uint64_t startTime, uint64_
     header.time = time;
     header.textLength = static_cast<uint32_t>(text.size());
     WriteSnapshot(out, header, text.data());
-    return out.bytes;
+    return bytes;
 }
 
 // Reads a snapshot file with the program's checks: Valid with its header and text, or what is wrong.
