@@ -2,10 +2,6 @@
 
 #include <shellapi.h>
 
-#include "shell/display_scale_win32.h"
-#include "shell/edit_control.h"
-#include "shell/editing_commands.h"
-#include "shell/editor_state.h"
 #include "batch/batch_dialogs.h"
 #include "document/file_commands.h"
 #include "document/file_dialogs.h"
@@ -15,6 +11,11 @@
 #include "search/find_dialogs.h"
 #include "search/find_replace_win32.h"
 #include "settings/settings_store.h"
+#include "shell/display_scale_win32.h"
+#include "shell/edit_control.h"
+#include "shell/editing_commands.h"
+#include "shell/editor_state.h"
+#include "shell/status_bar.h"
 
 namespace {
 struct CommandEntry {
@@ -65,6 +66,24 @@ constexpr CommandEntry kCommands[] = {
 
 // Set once the settings were saved for the end of the session, after which the process is ended at any moment.
 bool settingsSavedForSessionEnd;
+
+// WM_CREATE: the window may have been made on a monitor of another DPI than the screen's the settings were
+// loaded with.
+void AdoptMainWindowDpi(HWND window) {
+    const UINT dpi = WindowDpi(window);
+    if (dpi != g_state.windowDpi)
+        ApplyEditFontDpi(dpi);
+}
+
+// WM_DPICHANGED: the main window moved to a monitor of another DPI; suggested is the system's rectangle.
+void OnMainWindowDpiChanged(UINT dpi, const RECT& suggested) {
+    ApplyEditFontDpi(dpi);
+    ApplyStatusBarFontDpi(dpi);
+    SetWindowPos(g_state.mainWindow, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The rectangle may keep the size (WM_SIZE would not come): lay the status bar out at the new DPI anyway.
+    LayoutMainWindow();
+}
 
 void OnCreate(HWND window) {
     settingsSavedForSessionEnd = false;

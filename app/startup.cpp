@@ -3,15 +3,16 @@
 #include <cwchar>
 
 #include "app/command_line.h"
-#include "shell/editor_state.h"
 #include "app/main_window.h"
-#include "shell/messages.h"
-#include "shell/strings.h"
+#include "batch/replacement_lists.h"
 #include "document/file_commands.h"
 #include "document/recovery_commands.h"
 #include "print/print_commands.h"
 #include "resources/resource.h"
 #include "settings/settings_values.h"
+#include "shell/editor_state.h"
+#include "shell/messages.h"
+#include "shell/strings.h"
 
 namespace {
 constexpr wchar_t kClassName[] = L"Penwick";

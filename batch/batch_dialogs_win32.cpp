@@ -3,22 +3,22 @@
 #include <memory>
 #include <utility>
 
-#include "shell/display_scale.h"
-#include "shell/display_scale_win32.h"
-#include "shell/boundary.h"
-#include "shell/edit_control.h"
-#include "shell/editor_state.h"
-#include "shell/messages.h"
-#include "shell/strings.h"
 #include "batch/batch_dialogs.h"
 #include "batch/batch_replace_all.h"
 #include "batch/cyclic_replacement.h"
 #include "batch/list_edits.h"
 #include "batch/multiple_replacement.h"
 #include "resources/resource.h"
-#include "search/find_dialogs.h"
 #include "search/edit_target_win32.h"
+#include "search/find_dialogs.h"
 #include "search/find_replace_win32.h"
+#include "shell/boundary.h"
+#include "shell/display_scale_win32.h"
+#include "shell/editor_state.h"
+#include "shell/messages.h"
+#include "shell/size_arithmetic.h"
+#include "shell/strings.h"
+#include "shell/wait_cursor.h"
 
 namespace {
 

@@ -1,34 +1,24 @@
 #include "document/file_commands.h"
 
-#include <commctrl.h>
 #include <commdlg.h>
 #include <shlobj.h>
 
 #include <cwchar>
 
-#include "shell/edit_control.h"
-#include "shell/editing_commands.h"
-#include "shell/editor_state.h"
-#include "shell/handles.h"
-#include "shell/messages.h"
-#include "shell/strings.h"
 #include "document/file_dialogs.h"
 #include "document/recent_documents_win32.h"
 #include "document/recovery_commands.h"
 #include "document/safe_save_win32.h"
 #include "document/text_file_win32.h"
 #include "resources/resource.h"
-
-namespace {
-
-constexpr int kNameCapacity = 128;
-
-void SetStatusPart(int part, const wchar_t* text) {
-    if (g_state.statusBar)
-        SendMessageW(g_state.statusBar, SB_SETTEXTW, part, reinterpret_cast<LPARAM>(text));
-}
-
-} // namespace
+#include "shell/edit_control.h"
+#include "shell/editing_commands.h"
+#include "shell/editor_state.h"
+#include "shell/handles.h"
+#include "shell/messages.h"
+#include "shell/status_bar.h"
+#include "shell/strings.h"
+#include "shell/wait_cursor.h"
 
 bool RefuseLongPath(const wchar_t* path) {
     if (path && wcsnlen(path, MAX_PATH) < MAX_PATH)
@@ -48,20 +38,6 @@ void SetFilePath(const wchar_t* path) {
         AddToRecentDocuments(g_state.filePath);
 }
 
-void ShowLineEndingInStatusBar() {
-    wchar_t name[kNameCapacity] = {};
-    if (g_state.lineEnding >= 0 && g_state.lineEnding < kLineEndingCount)
-        LoadResourceString(IDS_LINE_ENDING_FIRST + g_state.lineEnding, name, kNameCapacity);
-    SetStatusPart(1, name);
-}
-
-void ShowEncodingInStatusBar() {
-    wchar_t name[kNameCapacity] = {};
-    if (g_state.fileEncoding >= 0 && g_state.fileEncoding < kEncodingCount)
-        LoadResourceString(IDS_ENCODING_FIRST + g_state.fileEncoding, name, kNameCapacity);
-    SetStatusPart(2, name);
-}
-
 void LoadFile(const wchar_t* path) {
     if (RefuseLongPath(path))
         return;
@@ -76,15 +52,12 @@ void LoadFile(const wchar_t* path) {
         return;
     }
 
-    HLOCAL oldBlock = reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0));
     HLOCAL text = ReadTextFile(file.get(), &g_state.fileEncoding, &g_state.lineEnding);
     if (!text) {
         ShowLastError();
         return;
     }
-    SendMessageW(edit, EM_SETHANDLE, reinterpret_cast<WPARAM>(text), 0);
-    if (oldBlock && oldBlock != text)
-        LocalFree(oldBlock);
+    SetEditTextBlock(text);
     SetFocus(edit);
 
     // A diary: a file that starts with ".LOG" gets the time and date on a new line at every opening.
@@ -101,9 +74,7 @@ void LoadFile(const wchar_t* path) {
     SetFilePath(path);
     UpdateWindowTitle(true);
     UpdateFindMenuItems();
-    ShowCaretPositionInStatusBar();
-    ShowLineEndingInStatusBar();
-    ShowEncodingInStatusBar();
+    ShowStatusBarParts();
 }
 
 bool AcceptEncodingLoss(HWND owner, int encoding) {
@@ -209,9 +180,42 @@ void NewCommand() {
     g_state.lineEnding = CrLf;
     g_state.fileEncoding = Utf8;
     UpdateFindMenuItems();
-    ShowCaretPositionInStatusBar();
-    ShowLineEndingInStatusBar();
-    ShowEncodingInStatusBar();
+    ShowStatusBarParts();
+}
+
+void OpenCommand() {
+    wchar_t name[MAX_PATH];
+    if (!ChooseFileToOpen(name))
+        return;
+    // The file may have gone between choosing and opening.
+    if (GetFileAttributesW(name) == INVALID_FILE_ATTRIBUTES) {
+        ShowFormattedMessage(g_state.mainWindow, IDS_FILE_NOT_FOUND, name, MB_ICONWARNING);
+        return;
+    }
+    if (CloseDocument())
+        LoadFile(name);
+}
+
+bool SaveAsCommand() {
+    SaveAsChoice choice{};
+    choice.encoding = g_state.fileEncoding;
+    choice.lineEnding = g_state.lineEnding;
+    choice.acceptEncoding = AcceptEncodingLoss;
+    if (!ChooseSaveAsFile(&choice))
+        return false;
+    g_state.fileEncoding = choice.encoding;
+    g_state.lineEnding = choice.lineEnding;
+    SetFilePath(choice.name);
+    if (!SaveToFile(EncodingLoss::Accepted)) {
+        // Untitled now, with the encoding and line ending chosen: the caption and status bar say so.
+        SetFilePath(L"");
+        UpdateWindowTitle(true);
+        ShowStatusBarParts();
+        return false;
+    }
+    UpdateWindowTitle(true);
+    ShowStatusBarParts();
+    return true;
 }
 
 void OpenDroppedFile(HDROP drop) {

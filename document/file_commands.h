@@ -1,18 +1,18 @@
 #pragma once
-// The document life cycle of the one window: new, open by path, save, the save question.
+// The document life cycle of the one window: new, open, save, save as, the save question. The Open and Save As
+// dialogs (file_dialogs.h) only ask; these commands decide what follows.
 #include <windows.h>
 #include <shellapi.h>
 
 void NewCommand();
+void OpenCommand();
 void SaveCommand();
+bool SaveAsCommand();                   // true when the document was saved under the chosen name
 bool CloseDocument();                   // false: the user cancelled, or saving failed
 bool OpenDocument(const wchar_t* path); // asks to save a modified document first; false when nothing was opened
 
 // Stores the path (empty: untitled), derives fileTitle and adds a non-empty path to the recent documents.
 void SetFilePath(const wchar_t* path);
-// Status-bar parts 1 and 2: the names of lineEnding and fileEncoding.
-void ShowLineEndingInStatusBar();
-void ShowEncodingInStatusBar();
 // Reads the file at path into the edit control (creating a missing file), with the ".LOG" diary line.
 void LoadFile(const wchar_t* path);
 // Before a save in an encoding that cannot hold the whole text (ANSI): asks, owned by owner, whether to save

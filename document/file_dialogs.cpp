@@ -2,12 +2,9 @@
 
 #include <commdlg.h>
 
-#include "shell/edit_control.h"
-#include "shell/editor_state.h"
-#include "shell/messages.h"
-#include "shell/strings.h"
-#include "document/file_commands.h"
 #include "resources/resource.h"
+#include "shell/editor_state.h"
+#include "shell/strings.h"
 
 namespace {
 
@@ -46,6 +43,23 @@ void ReadList(HWND list, int* value) {
         *value = static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0));
 }
 
+SaveAsChoice* ChoiceOf(const OPENFILENAMEW* record) {
+    return record ? reinterpret_cast<SaveAsChoice*>(record->lCustData) : nullptr;
+}
+
+// CDN_FILEOK: the lists into the record, unless the question about the encoding is declined.
+bool TakeChoice(HWND dialog, SaveAsChoice* choice) {
+    int encoding = choice->encoding;
+    int lineEnding = choice->lineEnding;
+    ReadList(GetDlgItem(dialog, IDC_SAVE_ENCODING_LIST), &encoding);
+    ReadList(GetDlgItem(dialog, IDC_SAVE_LINE_ENDING_LIST), &lineEnding);
+    if (choice->acceptEncoding && !choice->acceptEncoding(GetParent(dialog), encoding))
+        return false;
+    choice->encoding = encoding;
+    choice->lineEnding = lineEnding;
+    return true;
+}
+
 } // namespace
 
 static_assert(sizeof(OPENFILENAMEW) == 88 || sizeof(void*) != 4, "the 88-byte OPENFILENAMEW of 32-bit Windows");
@@ -53,66 +67,41 @@ static_assert(sizeof(OPENFILENAMEW) == 88 || sizeof(void*) != 4, "the 88-byte OP
 UINT_PTR CALLBACK EncodingDialogHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        FillList(GetDlgItem(dialog, IDC_SAVE_ENCODING_LIST), IDS_ENCODING_FIRST, kEncodingCount, g_state.fileEncoding);
-        FillList(GetDlgItem(dialog, IDC_SAVE_LINE_ENDING_LIST), IDS_LINE_ENDING_FIRST, kLineEndingCount,
-                 g_state.lineEnding);
-        return 0;
-    case WM_NOTIFY:
-        if (reinterpret_cast<const NMHDR*>(lParam)->code == CDN_FILEOK) {
-            int encoding = g_state.fileEncoding;
-            int lineEnding = g_state.lineEnding;
-            ReadList(GetDlgItem(dialog, IDC_SAVE_ENCODING_LIST), &encoding);
-            ReadList(GetDlgItem(dialog, IDC_SAVE_LINE_ENDING_LIST), &lineEnding);
-            // Declining to lose characters keeps the dialog open, so that another encoding can be chosen.
-            if (!AcceptEncodingLoss(GetParent(dialog), encoding)) {
-                SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
-                return 1;
-            }
-            g_state.fileEncoding = encoding;
-            g_state.lineEnding = lineEnding;
+        if (const SaveAsChoice* choice = ChoiceOf(reinterpret_cast<const OPENFILENAMEW*>(lParam))) {
+            FillList(GetDlgItem(dialog, IDC_SAVE_ENCODING_LIST), IDS_ENCODING_FIRST, kEncodingCount, choice->encoding);
+            FillList(GetDlgItem(dialog, IDC_SAVE_LINE_ENDING_LIST), IDS_LINE_ENDING_FIRST, kLineEndingCount,
+                     choice->lineEnding);
         }
         return 0;
+    case WM_NOTIFY: {
+        const auto* notice = reinterpret_cast<const OFNOTIFYW*>(lParam);
+        if (notice->hdr.code != CDN_FILEOK)
+            return 0;
+        SaveAsChoice* choice = ChoiceOf(notice->lpOFN);
+        // Declining to lose characters keeps the dialog open, so that another encoding can be chosen.
+        if (choice && !TakeChoice(dialog, choice)) {
+            SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
+            return 1;
+        }
+        return 0;
+    }
     default: return 0;
     }
 }
 
-void OpenCommand() {
-    wchar_t name[MAX_PATH];
+bool ChooseFileToOpen(wchar_t (&name)[MAX_PATH]) {
     InitialFileName(name);
     OPENFILENAMEW record =
         FileDialogRecord(name, OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY);
-    if (!GetOpenFileNameW(&record))
-        return;
-    // The file may have gone between choosing and opening.
-    if (GetFileAttributesW(name) == INVALID_FILE_ATTRIBUTES) {
-        ShowFormattedMessage(g_state.mainWindow, IDS_FILE_NOT_FOUND, name, MB_ICONWARNING);
-        return;
-    }
-    if (CloseDocument())
-        LoadFile(name);
+    return GetOpenFileNameW(&record) != FALSE;
 }
 
-bool SaveAsCommand() {
-    wchar_t name[MAX_PATH];
-    InitialFileName(name);
-    OPENFILENAMEW record = FileDialogRecord(name, OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_ENABLETEMPLATE |
-                                                      OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+bool ChooseSaveAsFile(SaveAsChoice* choice) {
+    InitialFileName(choice->name);
+    OPENFILENAMEW record = FileDialogRecord(choice->name, OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_ENABLETEMPLATE |
+                                                              OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
     record.lpTemplateName = MAKEINTRESOURCEW(IDD_SAVE_ENCODING);
     record.lpfnHook = EncodingDialogHook;
-    if (!GetSaveFileNameW(&record))
-        return false;
-    SetFilePath(name);
-    if (!SaveToFile(EncodingLoss::Accepted)) {
-        // Untitled now, with the encoding and line ending chosen: the caption and status bar say so.
-        SetFilePath(L"");
-        UpdateWindowTitle(true);
-        ShowLineEndingInStatusBar();
-        ShowEncodingInStatusBar();
-        return false;
-    }
-    UpdateWindowTitle(true);
-    ShowCaretPositionInStatusBar();
-    ShowLineEndingInStatusBar();
-    ShowEncodingInStatusBar();
-    return true;
+    record.lCustData = reinterpret_cast<LPARAM>(choice);
+    return GetSaveFileNameW(&record) != FALSE;
 }

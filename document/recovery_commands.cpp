@@ -4,14 +4,15 @@
 
 #include <cwchar>
 
+#include "document/file_commands.h"
+#include "document/recovery_win32.h"
+#include "resources/resource.h"
 #include "shell/edit_control.h"
 #include "shell/editor_state.h"
 #include "shell/handles.h"
 #include "shell/messages.h"
+#include "shell/status_bar.h"
 #include "shell/strings.h"
-#include "document/file_commands.h"
-#include "document/recovery_win32.h"
-#include "resources/resource.h"
 
 namespace {
 
@@ -62,11 +63,7 @@ void FormatSnapshotTime(uint64_t time, wchar_t* text, int capacity) {
 // the user meant.
 void RestoreSnapshot(ClaimedSnapshot claim) {
     HWND edit = g_state.editWindow;
-    HLOCAL oldBlock = reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0));
-    HLOCAL text = claim.text.release();
-    SendMessageW(edit, EM_SETHANDLE, reinterpret_cast<WPARAM>(text), 0);
-    if (oldBlock && oldBlock != text)
-        LocalFree(oldBlock);
+    SetEditTextBlock(claim.text.release());
     SetFilePath(reinterpret_cast<const wchar_t*>(claim.header.path.c_str()));
     g_state.fileEncoding = claim.header.encoding;
     g_state.lineEnding = claim.header.lineEnding;
@@ -74,9 +71,7 @@ void RestoreSnapshot(ClaimedSnapshot claim) {
     UpdateWindowTitle(true);
     UpdateWindowTitle(false);
     UpdateFindMenuItems();
-    ShowCaretPositionInStatusBar();
-    ShowLineEndingInStatusBar();
-    ShowEncodingInStatusBar();
+    ShowStatusBarParts();
     SetFocus(edit);
     // This instance keeps the text from now on: the orphan goes once this instance's own snapshot is on disk.
     PrepareWriter();

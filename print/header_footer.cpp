@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "shell/display_scale.h" // MulDivRound
+#include "shell/size_arithmetic.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "print/margin_units.h"
 
-#include "shell/display_scale.h" // MulDivRound
+#include "shell/size_arithmetic.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/display_scale.h" // MulDivRound
+#include "shell/size_arithmetic.h"
 
 PrintRect ComputePrintArea(const int32_t margins[4], const PrinterMetrics& p) {
     PrintRect r;

@@ -1,9 +1,10 @@
 #include "search/find_replace_win32.h"
 
-#include "shell/boundary.h"
-#include "shell/edit_control.h"
 #include "search/edit_target_win32.h"
 #include "search/search_engine.h"
+#include "shell/boundary.h"
+#include "shell/editor_state.h"
+#include "shell/wait_cursor.h"
 
 #include <cstring>
 
@@ -45,7 +46,7 @@ LRESULT HandleFindReplaceMessage(FindReplaceRequest* request) {
         return 0;
     if (request != &g_state.findReplace)
         std::memcpy(&g_state.findReplace, request, sizeof *request);
-    SetWaitCursor(true);
+    WaitCursorScope wait;
     const DWORD flags = request->Flags;
     if (flags & FR_FINDNEXT)
         FindOrReplace(request, false, true);
@@ -55,6 +56,5 @@ LRESULT HandleFindReplaceMessage(FindReplaceRequest* request) {
         ReplaceAll(request);
     else if (flags & FR_DIALOGTERM)
         g_state.findDialog = nullptr;
-    SetWaitCursor(false);
     return 0;
 }

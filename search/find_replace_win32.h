@@ -2,8 +2,8 @@
 // The search engine on the edit control, as the main window and the batch commands reach it.
 #include <windows.h>
 
-#include "shell/editor_state.h"
 #include "search/search_engine.h"
+#include "shell/find_replace_request.h"
 
 // The engine's view of the request: its direction, whole-word and case bits, its texts and useRegex.
 SearchRequest ToSearchRequest(const FindReplaceRequest* request);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "shell/size_arithmetic.h"
+
 namespace {
 
 size_t BoundedLength(const char16_t* text, size_t capacity) {
@@ -77,16 +79,6 @@ bool ReadRegistryValue(const RegistryValueSource& source, const char16_t* name, 
     if (bytesRead)
         *bytesRead = returned;
     return true;
-}
-
-int32_t PointSizeToHeight(int32_t pointSize, int32_t dpiY) {
-    // Negated on unsigned numbers: MulDiv's -1 for an overflow must not become undefined behaviour.
-    return static_cast<int32_t>(0u - static_cast<uint32_t>(MulDivRound(pointSize, dpiY, 720)));
-}
-
-uint32_t HeightToPointSize(int32_t height, int32_t dpiY) {
-    uint32_t t = static_cast<uint32_t>(MulDivRound(height, 720, dpiY));
-    return (5u - t) / 10u * 10u;
 }
 
 void ReadSettings(const RegistryValueSource* source, const SettingsDefaults& defaults, int32_t dpiY,

@@ -1,9 +1,7 @@
 #pragma once
 // The stored settings and the rules for their registry values, apart from the registry itself: which types
-// and sizes are accepted, the byte fields' range, the point-size arithmetic and the maximized bit.
+// and sizes are accepted, the byte fields' range and the maximized bit.
 #include <cstdint>
-
-#include "shell/display_scale.h" // MulDivRound
 
 inline constexpr uint32_t kRegSz = 1;    // REG_SZ
 inline constexpr uint32_t kRegDword = 4; // REG_DWORD
@@ -89,11 +87,6 @@ struct PlacementRecord {
     int32_t right;
     int32_t bottom;
 };
-
-// The LOGFONT height of a font of pointSize tenths of a point at dpiY dots per inch: -MulDiv(pointSize, dpiY, 720).
-int32_t PointSizeToHeight(int32_t pointSize, int32_t dpiY);
-// The stored "iPointSize": tenths of a point rounded to a whole point, computed on unsigned 32-bit numbers.
-uint32_t HeightToPointSize(int32_t height, int32_t dpiY);
 
 // The defaults, then every value of source that passes its rules; source null: the key could not be opened.
 // "fRecovery" (default 1) is read as well; the program never writes it, so it stays whatever the user or

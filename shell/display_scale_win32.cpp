@@ -1,9 +1,6 @@
 #include "shell/display_scale_win32.h"
 
-#include "shell/display_scale.h"
-#include "shell/edit_control.h"
-#include "shell/editor_state.h"
-#include "settings/settings_values.h"
+#include "shell/size_arithmetic.h"
 
 namespace {
 
@@ -17,30 +14,6 @@ template <class Function> Function User32Function(const char* name) {
 }
 
 } // namespace
-
-void ApplyStatusBarFontDpi(UINT dpi) {
-    if (!g_state.statusBar)
-        return;
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    static const auto forDpi = User32Function<ParametersForDpiFunction>("SystemParametersInfoForDpi");
-    if (forDpi) {
-        if (!forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi))
-            return;
-    } else {
-        if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-            return;
-        metrics.lfStatusFont.lfHeight =
-            MulDivRound(metrics.lfStatusFont.lfHeight, static_cast<int32_t>(dpi), static_cast<int32_t>(ScreenDpi()));
-    }
-    HFONT font = CreateFontIndirectW(&metrics.lfStatusFont);
-    if (!font)
-        return;
-    SendMessageW(g_state.statusBar, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    if (g_state.statusFont)
-        DeleteObject(g_state.statusFont);
-    g_state.statusFont = font;
-}
 
 UINT ScreenDpi() {
     HDC screen = GetDC(nullptr);
@@ -57,26 +30,18 @@ UINT WindowDpi(HWND window) {
     return dpi ? dpi : ScreenDpi();
 }
 
-void ApplyEditFontDpi(UINT dpi) {
-    // The height follows the DPI even when no font can be made, so that the size saved stays the user's.
-    g_state.windowDpi = dpi;
-    g_state.logFont.lfHeight = PointSizeToHeight(g_state.fontPointSize, static_cast<int32_t>(dpi));
-    HFONT font = CreateFontIndirectW(&g_state.logFont);
-    if (font)
-        SetEditFont(font); // otherwise the control keeps drawing with the font it has
-}
-
-void AdoptMainWindowDpi(HWND window) {
-    const UINT dpi = WindowDpi(window);
-    if (dpi != g_state.windowDpi)
-        ApplyEditFontDpi(dpi);
-}
-
-void OnMainWindowDpiChanged(UINT dpi, const RECT& suggested) {
-    ApplyEditFontDpi(dpi);
-    ApplyStatusBarFontDpi(dpi);
-    SetWindowPos(g_state.mainWindow, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    // The rectangle may keep the size (WM_SIZE would not come): lay the status bar out at the new DPI anyway.
-    LayoutMainWindow();
+HFONT CreateStatusFontForDpi(UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    static const auto forDpi = User32Function<ParametersForDpiFunction>("SystemParametersInfoForDpi");
+    if (forDpi) {
+        if (!forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi))
+            return nullptr;
+    } else {
+        if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+            return nullptr;
+        metrics.lfStatusFont.lfHeight =
+            MulDivRound(metrics.lfStatusFont.lfHeight, static_cast<int32_t>(dpi), static_cast<int32_t>(ScreenDpi()));
+    }
+    return CreateFontIndirectW(&metrics.lfStatusFont);
 }

@@ -1,34 +1,15 @@
 #include "shell/edit_control.h"
 
-#include <commctrl.h>
-
-#include "shell/display_scale.h"
-#include "shell/display_scale_win32.h"
+#include "resources/resource.h"
 #include "shell/editor_state.h"
 #include "shell/handles.h"
 #include "shell/messages.h"
+#include "shell/size_arithmetic.h"
+#include "shell/status_bar.h"
 #include "shell/strings.h"
-#include "resources/resource.h"
-
-int waitCursorDepth;
-HCURSOR savedCursor;
-HCURSOR waitCursorHandle;
 
 namespace {
-constexpr int kStatusTextCapacity = 260;
-constexpr int kStatusNameCapacity = 128;
 constexpr int kCaptionCapacity = 255;
-
-void SetStatusPart(int part, const wchar_t* text) {
-    if (g_state.statusBar)
-        SendMessageW(g_state.statusBar, SB_SETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text));
-}
-
-void ShowStatusName(int part, UINT id) {
-    wchar_t name[kStatusNameCapacity] = {};
-    LoadResourceString(id, name, kStatusNameCapacity);
-    SetStatusPart(part, name);
-}
 
 bool IsArrowKey(WPARAM key) {
     return key >= VK_LEFT && key <= VK_DOWN;
@@ -85,6 +66,14 @@ void CreateEditControl() {
     PostMessageW(g_state.mainWindow, WM_SIZE, SIZE_RESTORED, 0);
 }
 
+void SetEditTextBlock(HLOCAL text) {
+    HWND edit = g_state.editWindow;
+    HLOCAL oldBlock = reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0));
+    SendMessageW(edit, EM_SETHANDLE, reinterpret_cast<WPARAM>(text), 0);
+    if (oldBlock && oldBlock != text)
+        LocalFree(oldBlock);
+}
+
 void SetEditFont(HFONT font) {
     HFONT previous = g_state.editFont;
     g_state.editFont = font;
@@ -92,6 +81,15 @@ void SetEditFont(HFONT font) {
         SendMessageW(g_state.editWindow, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (previous)
         DeleteObject(previous);
+}
+
+void ApplyEditFontDpi(UINT dpi) {
+    // The height follows the DPI even when no font can be made, so that the size saved stays the user's.
+    g_state.windowDpi = dpi;
+    g_state.logFont.lfHeight = PointSizeToHeight(g_state.fontPointSize, static_cast<int32_t>(dpi));
+    HFONT font = CreateFontIndirectW(&g_state.logFont);
+    if (font)
+        SetEditFont(font); // otherwise the control keeps drawing with the font it has
 }
 
 LRESULT CALLBACK EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -108,53 +106,6 @@ LRESULT CALLBACK EditControlProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
     WNDPROC previous = g_state.oldEditProc ? g_state.oldEditProc : DefWindowProcW;
     return CallWindowProcW(previous, window, message, wParam, lParam);
-}
-
-void ShowCaretPositionInStatusBar() {
-    if (!g_state.editWindow)
-        return;
-    DWORD start = 0;
-    SendMessageW(g_state.editWindow, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-    LRESULT line = SendMessageW(g_state.editWindow, EM_LINEFROMCHAR, start, 0);
-    LRESULT lineStart = SendMessageW(g_state.editWindow, EM_LINEINDEX, line, 0);
-    int column = lineStart < 0 ? 1 : static_cast<int>(start - lineStart + 1);
-    wchar_t text[kStatusTextCapacity];
-    FormatBounded(text, kStatusTextCapacity, g_state.statusText, static_cast<int>(line + 1), column);
-    SetStatusPart(0, text);
-}
-
-void UpdateStatusBar() {
-    if (g_state.showStatusBar && !g_state.statusBar) {
-        g_state.statusBar =
-            CreateStatusWindowW(WS_CHILD | SBARS_SIZEGRIP | CCS_BOTTOM, nullptr, g_state.mainWindow, IDC_STATUSBAR);
-        if (!g_state.statusBar) {
-            ShowLastError();
-            return;
-        }
-        LoadResourceString(IDS_STATUS_POSITION, g_state.statusText, kStatusTextCapacity - 1);
-        if (g_state.windowDpi != ScreenDpi())
-            ApplyStatusBarFontDpi(g_state.windowDpi);
-    }
-    SendMessageW(g_state.mainWindow, WM_SIZE, SIZE_RESTORED, 0);
-    if (!g_state.statusBar)
-        return;
-    ShowWindow(g_state.statusBar, g_state.showStatusBar ? SW_SHOWNOACTIVATE : SW_HIDE);
-    ShowCaretPositionInStatusBar();
-    if (g_state.lineEnding >= 0 && g_state.lineEnding < kLineEndingCount)
-        ShowStatusName(1, IDS_LINE_ENDING_FIRST + g_state.lineEnding);
-    if (g_state.fileEncoding >= 0 && g_state.fileEncoding < kEncodingCount)
-        ShowStatusName(2, IDS_ENCODING_FIRST + g_state.fileEncoding);
-    else
-        SetStatusPart(2, L"");
-}
-
-void LayoutStatusBarParts() {
-    if (!g_state.statusBar)
-        return;
-    RECT client{};
-    GetClientRect(g_state.statusBar, &client);
-    StatusBarEdges parts = ComputeStatusBarEdges(client.right - client.left, static_cast<int32_t>(g_state.windowDpi));
-    SendMessageW(g_state.statusBar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts.edges));
 }
 
 void LayoutMainWindow() {
@@ -187,11 +138,6 @@ void ToggleWordWrap() {
     UpdateStatusBar();
 }
 
-void ToggleStatusBar() {
-    g_state.showStatusBar = !g_state.showStatusBar;
-    UpdateStatusBar();
-}
-
 void UpdateWindowTitle(bool force) {
     int marker = g_state.editWindow && SendMessageW(g_state.editWindow, EM_GETMODIFY, 0, 0) != 0 ? 1 : 0;
     if (!force && marker == g_state.titleModified)
@@ -213,21 +159,4 @@ void UpdateWindowTitle(bool force) {
 void RefreshEditState() {
     UpdateWindowTitle(false);
     ShowCaretPositionInStatusBar();
-}
-
-void SetWaitCursor(bool on) {
-    if (on) {
-        if (waitCursorDepth++ == 0) {
-            if (!waitCursorHandle)
-                waitCursorHandle = LoadCursorW(nullptr, IDC_WAIT);
-            savedCursor = SetCursor(waitCursorHandle);
-        } else {
-            SetCursor(waitCursorHandle);
-        }
-        return;
-    }
-    if (waitCursorDepth <= 0)
-        return; // an unpaired end: nothing to restore
-    if (--waitCursorDepth == 0)
-        SetCursor(savedCursor);
 }

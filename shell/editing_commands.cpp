@@ -6,13 +6,14 @@
 
 #include <cwchar>
 
+#include "resources/resource.h"
 #include "shell/display_scale_win32.h"
 #include "shell/edit_control.h"
 #include "shell/editor_state.h"
 #include "shell/handles.h"
+#include "shell/size_arithmetic.h"
 #include "shell/strings.h"
-#include "resources/resource.h"
-#include "settings/settings_values.h"
+#include "shell/wait_cursor.h"
 
 GoToLineRequest* goToLineRequest;
 
@@ -165,13 +166,12 @@ void FontCommand() {
 }
 
 void NewWindowCommand() {
-    SetWaitCursor(true);
+    WaitCursorScope wait;
     wchar_t path[kPathCapacity] = {};
     DWORD length = GetModuleFileNameW(nullptr, path, kPathCapacity);
     // A cut path would start some other program.
     if (length > 0 && length < static_cast<DWORD>(kPathCapacity))
         ShellExecuteW(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
-    SetWaitCursor(false);
 }
 
 bool ChooseReadmePath(const wchar_t* programPath, const wchar_t* name, wchar_t* buffer, int capacity) {

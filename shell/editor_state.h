@@ -1,17 +1,14 @@
 #pragma once
-// The one process-wide state record. Every Part reads and writes its fields directly.
+// The one process-wide state record. Every subsystem reads and writes its fields directly. It holds the types
+// of the base by value and names those of the subsystems above it, which it owns through pointers, only.
 #include <windows.h>
-#include <commdlg.h>
 
-#include "batch/replacement_lists.h"
+#include "shell/find_replace_request.h"
 #include "shell/text_format.h"
 
-// FINDREPLACEW followed by the program's own word: nonzero when the search text is a regular expression.
-struct FindReplaceRequest : FINDREPLACEW {
-    LONG useRegex;
-};
-
-struct PrintJob;
+struct CyclicItemList;  // batch/replacement_lists.h
+struct ReplacePairList; // batch/replacement_lists.h
+struct PrintJob;        // print/print_job_win32.h
 
 struct EditorState {
     HINSTANCE instance;

@@ -1,9 +1,10 @@
 // The batch commands and the Find dialog share Match case and Match whole word only through the request.
 #include "gui_harness.h"
 
-#include "shell/editor_state.h"
 #include "batch/batch_dialogs.h"
+#include "batch/replacement_lists.h"
 #include "resources/resource.h"
+#include "shell/editor_state.h"
 
 namespace {
 

@@ -5,10 +5,11 @@
 
 #include <cstdio>
 
-#include "shell/edit_control.h"
-#include "shell/editor_state.h"
 #include "app/startup.h"
 #include "settings/settings_store.h"
+#include "shell/edit_control.h"
+#include "shell/editor_state.h"
+#include "shell/wait_cursor.h"
 
 namespace {
 constexpr DWORD kSendTimeoutMs = 5000;

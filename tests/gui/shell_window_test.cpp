@@ -9,11 +9,14 @@
 
 #include <shlobj.h>
 
-#include "shell/edit_control.h"
-#include "shell/editor_state.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "batch/replacement_lists.h"
 #include "resources/resource.h"
+#include "shell/edit_control.h"
+#include "shell/editor_state.h"
+#include "shell/status_bar.h"
+#include "shell/wait_cursor.h"
 
 namespace {
 

@@ -3,10 +3,11 @@
 
 #include <string>
 
+#include "app/startup.h"
+#include "batch/replacement_lists.h"
+#include "resources/resource.h"
 #include "shell/edit_control.h"
 #include "shell/editor_state.h"
-#include "app/startup.h"
-#include "resources/resource.h"
 
 namespace {
 

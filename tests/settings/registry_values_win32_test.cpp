@@ -11,6 +11,7 @@
 
 #include "document/utf_convert.h"
 #include "settings/registry_values_win32.h"
+#include "shell/size_arithmetic.h"
 
 namespace {
 

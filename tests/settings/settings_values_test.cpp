@@ -256,46 +256,6 @@ TEST(SettingsValues, TheRecoverySwitchIsReadButNeverWritten) {
     EXPECT_EQ(written.values.count(u"fRecovery"), 0u);
 }
 
-struct PointSizeCase {
-    int32_t height;
-    int32_t dpi;
-    uint32_t stored;
-};
-
-TEST(SettingsValues, HeightsSaveAsPointSizesRoundedToWholePoints) {
-    const PointSizeCase cases[] = {
-        {-13, 96, 100},        // -97.5 tenths rounds to -98; 10.3 points -> 10
-        {-15, 96, 110},        // -112.5 -> -113 -> 11 points
-        {-16, 96, 120},        // exactly 12 points
-        {-11, 96, 80},         // -82.5 -> -83 -> 8 points
-        {-20, 96, 150},        // exactly 15 points
-        {-17, 120, 100},       // -102 -> 10 points at 120 dpi
-        {-13, 120, 80},        // -78 -> 8 points at 120 dpi
-        {13, 96, 4294967200u}, // a positive height goes through the unsigned arithmetic as it stands
-    };
-    for (const PointSizeCase& c : cases)
-        EXPECT_EQ(HeightToPointSize(c.height, c.dpi), c.stored) << "height " << c.height << " at " << c.dpi;
-}
-
-TEST(SettingsValues, PointSizesGiveHeightsForTheScreen) {
-    const struct {
-        int32_t pointSize, dpi, height;
-    } cases[] = {{100, 96, -13},  {110, 96, -15},  {120, 96, -16}, {100, 120, -17},
-                 {100, 144, -20}, {100, 192, -27}, {90, 192, -24}, {0, 96, 0}};
-    for (auto& c : cases)
-        EXPECT_EQ(PointSizeToHeight(c.pointSize, c.dpi), c.height) << c.pointSize << " at " << c.dpi;
-}
-
-// The font follows the monitor's DPI, the stored size must not: a whole point size made into a height at any
-// DPI gives the same size back.
-TEST(SettingsValues, WholePointSizesComeBackFromTheirHeightAtEveryDpi) {
-    for (int32_t dpi : {96, 120, 144, 168, 192, 240, 288}) {
-        for (int32_t points = 6; points <= 72; ++points)
-            EXPECT_EQ(HeightToPointSize(PointSizeToHeight(points * 10, dpi), dpi), uint32_t(points * 10))
-                << points << " points at " << dpi << " dpi";
-    }
-}
-
 TEST(SettingsValues, PlacementCarriesTheMaximizedBitBothWays) {
     const struct {
         const char* what;

@@ -1,4 +1,4 @@
-#include "shell/display_scale.h"
+#include "shell/shell_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -6,34 +6,7 @@
 
 namespace {
 
-TEST(DisplayScale, MulDivRoundsHalvesAwayFromZero) {
-    const struct {
-        int32_t a, b, c, result;
-    } cases[] = {
-        {-13, 720, 96, -98}, {13, 720, 96, 98}, {-15, 720, 96, -113},  {5, 1, 2, 3},
-        {-5, 1, 2, -3},      {5, 1, -2, -3},    {-5, 1, -2, 3},        {7, 1, 3, 2},
-        {8, 1, 3, 3},        {1, 1, 0, -1},     {INT32_MAX, 2, 1, -1}, {INT32_MAX, 1, 1, INT32_MAX},
-        {0, 5, 7, 0},
-    };
-    for (auto& c : cases)
-        EXPECT_EQ(MulDivRound(c.a, c.b, c.c), c.result) << c.a << " * " << c.b << " / " << c.c;
-}
-
-TEST(DisplayScale, PixelSizesScaleFrom96DotsPerInch) {
-    const struct {
-        int32_t pixels, dpi, scaled;
-    } cases[] = {
-        {24, 96, 24},    {24, 120, 30},   {24, 144, 36},   {24, 192, 48}, // the batch lists' entry height
-        {120, 120, 150}, {120, 144, 180}, {120, 168, 210}, {120, 192, 240}, {7, 120, 9}, // 8.75 rounds up
-        {5, 144, 8},                                                                     // 7.5: halves away from zero
-        {3, 72, 2},                                                                      // below 96 dpi too (2.25)
-        {0, 192, 0},
-    };
-    for (auto& c : cases)
-        EXPECT_EQ(ScaleForDpi(c.pixels, c.dpi), c.scaled) << c.pixels << " at " << c.dpi << " dpi";
-}
-
-TEST(DisplayScale, StatusBarEdgesKeepTheRightPartsScaled) {
+TEST(ShellRules, StatusBarEdgesKeepTheRightPartsScaled) {
     const struct {
         int32_t width, dpi, edge0, edge1;
     } cases[] = {

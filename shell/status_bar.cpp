@@ -1,0 +1,92 @@
+#include "shell/status_bar.h"
+
+#include <commctrl.h>
+
+#include "resources/resource.h"
+#include "shell/display_scale_win32.h"
+#include "shell/editor_state.h"
+#include "shell/messages.h"
+#include "shell/shell_rules.h"
+#include "shell/strings.h"
+
+namespace {
+constexpr int kStatusTextCapacity = 260;
+constexpr int kStatusNameCapacity = 128;
+
+void SetStatusBarPart(int part, const wchar_t* text) {
+    if (g_state.statusBar)
+        SendMessageW(g_state.statusBar, SB_SETTEXTW, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text));
+}
+
+// The display name of value (string firstId + value), or nothing for a value outside 0 to count - 1.
+void ShowNamePart(int part, UINT firstId, int value, int count) {
+    wchar_t name[kStatusNameCapacity] = {};
+    if (value >= 0 && value < count)
+        LoadResourceString(firstId + value, name, kStatusNameCapacity);
+    SetStatusBarPart(part, name);
+}
+} // namespace
+
+void UpdateStatusBar() {
+    if (g_state.showStatusBar && !g_state.statusBar) {
+        g_state.statusBar =
+            CreateStatusWindowW(WS_CHILD | SBARS_SIZEGRIP | CCS_BOTTOM, nullptr, g_state.mainWindow, IDC_STATUSBAR);
+        if (!g_state.statusBar) {
+            ShowLastError();
+            return;
+        }
+        LoadResourceString(IDS_STATUS_POSITION, g_state.statusText, kStatusTextCapacity - 1);
+        if (g_state.windowDpi != ScreenDpi())
+            ApplyStatusBarFontDpi(g_state.windowDpi);
+    }
+    SendMessageW(g_state.mainWindow, WM_SIZE, SIZE_RESTORED, 0);
+    if (!g_state.statusBar)
+        return;
+    ShowWindow(g_state.statusBar, g_state.showStatusBar ? SW_SHOWNOACTIVATE : SW_HIDE);
+    ShowStatusBarParts();
+}
+
+void ToggleStatusBar() {
+    g_state.showStatusBar = !g_state.showStatusBar;
+    UpdateStatusBar();
+}
+
+void LayoutStatusBarParts() {
+    if (!g_state.statusBar)
+        return;
+    RECT client{};
+    GetClientRect(g_state.statusBar, &client);
+    StatusBarEdges parts = ComputeStatusBarEdges(client.right - client.left, static_cast<int32_t>(g_state.windowDpi));
+    SendMessageW(g_state.statusBar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts.edges));
+}
+
+void ApplyStatusBarFontDpi(UINT dpi) {
+    if (!g_state.statusBar)
+        return;
+    HFONT font = CreateStatusFontForDpi(dpi);
+    if (!font)
+        return;
+    SendMessageW(g_state.statusBar, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (g_state.statusFont)
+        DeleteObject(g_state.statusFont);
+    g_state.statusFont = font;
+}
+
+void ShowCaretPositionInStatusBar() {
+    if (!g_state.editWindow)
+        return;
+    DWORD start = 0;
+    SendMessageW(g_state.editWindow, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    LRESULT line = SendMessageW(g_state.editWindow, EM_LINEFROMCHAR, start, 0);
+    LRESULT lineStart = SendMessageW(g_state.editWindow, EM_LINEINDEX, line, 0);
+    int column = lineStart < 0 ? 1 : static_cast<int>(start - lineStart + 1);
+    wchar_t text[kStatusTextCapacity];
+    FormatBounded(text, kStatusTextCapacity, g_state.statusText, static_cast<int>(line + 1), column);
+    SetStatusBarPart(0, text);
+}
+
+void ShowStatusBarParts() {
+    ShowCaretPositionInStatusBar();
+    ShowNamePart(1, IDS_LINE_ENDING_FIRST, g_state.lineEnding, kLineEndingCount);
+    ShowNamePart(2, IDS_ENCODING_FIRST, g_state.fileEncoding, kEncodingCount);
+}
