@@ -1,13 +1,14 @@
 // The program's entry point: start-up in its fixed order, then the message loop.
 #include <windows.h>
 
-#include "shell/editor_state.h"
-#include "shell/messages.h"
 #include "app/startup.h"
 #include "document/recent_documents_win32.h"
 #include "document/recovery_commands.h"
 #include "resources/resource.h"
 #include "settings/settings_store.h"
+#include "shell/editor_state.h"
+#include "shell/handles.h"
+#include "shell/messages.h"
 
 // The shell's recent-documents list is told on a thread of its own; the last entries are waited for.
 constexpr DWORD kRecentDocumentsWaitMs = 5000;
@@ -36,10 +37,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
         return 0;
     }
 
-    HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
-    int exitCode = RunMessageLoop(accelerators);
-    if (accelerators)
-        DestroyAcceleratorTable(accelerators);
+    int exitCode;
+    {
+        AcceleratorTable accelerators(LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS)));
+        exitCode = RunMessageLoop(accelerators.get());
+    }
     FreeBatchLists();
     FinishRecentDocuments(kRecentDocumentsWaitMs);
     return exitCode;

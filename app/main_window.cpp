@@ -15,6 +15,7 @@
 #include "shell/edit_control.h"
 #include "shell/editing_commands.h"
 #include "shell/editor_state.h"
+#include "shell/handles.h"
 #include "shell/status_bar.h"
 
 namespace {
@@ -107,22 +108,10 @@ void OnEndSession(bool ending) {
 }
 
 void OnDestroy() {
-    if (g_state.editFont) {
-        DeleteObject(g_state.editFont);
-        g_state.editFont = nullptr;
-    }
-    if (g_state.statusFont) {
-        DeleteObject(g_state.statusFont);
-        g_state.statusFont = nullptr;
-    }
-    if (g_state.printerDevMode) {
-        GlobalFree(g_state.printerDevMode);
-        g_state.printerDevMode = nullptr;
-    }
-    if (g_state.printerDevNames) {
-        GlobalFree(g_state.printerDevNames);
-        g_state.printerDevNames = nullptr;
-    }
+    CloseOwnedField<GdiObject<HFONT>>(g_state.editFont);
+    CloseOwnedField<GdiObject<HFONT>>(g_state.statusFont);
+    CloseOwnedField<GlobalMemory>(g_state.printerDevMode);
+    CloseOwnedField<GlobalMemory>(g_state.printerDevNames);
     if (g_state.editWindow && g_state.oldEditProc)
         SetWindowLongPtrW(g_state.editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_state.oldEditProc));
     EndRecoverySnapshots();

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "shell/handles.h"
+
 namespace {
 
 struct Win32FileAccess final : FileAccess {
@@ -17,13 +19,13 @@ struct Win32FileAccess final : FileAccess {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
-        HANDLE mapping = CreateFileMappingW(static_cast<HANDLE>(file), nullptr, PAGE_READONLY, 0, 0, nullptr);
+        KernelHandle mapping(CreateFileMappingW(static_cast<HANDLE>(file), nullptr, PAGE_READONLY, 0, 0, nullptr));
         if (!mapping)
             return nullptr;
-        void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(size));
+        void* view = MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(size));
         DWORD error = GetLastError();
         // The view keeps the mapping object alive; the handle is not needed past this point.
-        CloseHandle(mapping);
+        mapping.reset();
         if (!view)
             SetLastError(error);
         return static_cast<const uint8_t*>(view);

@@ -84,10 +84,11 @@ bool AcceptEncodingLoss(HWND owner, int encoding) {
         return true;
     bool holds;
     {
-        LocalLockGuard lock(reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0)));
+        LocalLockGuard lock = LockEditText(edit);
         if (!lock)
             return true; // the save itself reports the failure
-        holds = EncodingHoldsText(static_cast<const wchar_t*>(lock.get()), static_cast<uint32_t>(length), encoding);
+        holds =
+            EncodingHoldsText(static_cast<const wchar_t*>(lock.get().pointer), static_cast<uint32_t>(length), encoding);
     }
     return holds ||
            ShowFormattedMessage(owner, IDS_ANSI_LOSES_CHARACTERS, nullptr, MB_ICONWARNING | MB_OKCANCEL) == IDOK;
@@ -107,12 +108,12 @@ bool SaveToFile(EncodingLoss loss) {
         saved = SaveTextFileSafely(g_state.filePath, L"", 0, g_state.fileEncoding, g_state.lineEnding);
         error = GetLastError();
     } else {
-        LocalLockGuard lock(reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0)));
+        LocalLockGuard lock = LockEditText(edit);
         if (!lock) {
             ShowLastError();
             return false;
         }
-        saved = SaveTextFileSafely(g_state.filePath, static_cast<const wchar_t*>(lock.get()),
+        saved = SaveTextFileSafely(g_state.filePath, static_cast<const wchar_t*>(lock.get().pointer),
                                    static_cast<uint32_t>(length), g_state.fileEncoding, g_state.lineEnding);
         error = GetLastError();
     } // LocalUnlock of the last lock sets the last error to 0: the save's own code is kept above

@@ -126,10 +126,10 @@ void TakeRecoverySnapshot() {
     if (!PrepareWriter())
         return;
     // The same locked read of the control's own buffer as a save: no copy but the writer's.
-    LocalLockGuard lock(reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0)));
+    LocalLockGuard lock = LockEditText(edit);
     if (!lock)
         return; // the next change tries again
-    Writer().Submit(static_cast<const wchar_t*>(lock.get()), static_cast<uint32_t>(length),
+    Writer().Submit(static_cast<const wchar_t*>(lock.get().pointer), static_cast<uint32_t>(length),
                     SnapshotDocument{g_state.filePath, g_state.fileEncoding, g_state.lineEnding});
 }
 

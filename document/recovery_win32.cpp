@@ -128,15 +128,16 @@ bool SetSnapshotAside(const wchar_t* path) {
 std::vector<OrphanSnapshot> FindOrphanSnapshots(const wchar_t* folder) {
     std::vector<OrphanSnapshot> orphans;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((std::wstring(folder) + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return orphans;
     std::vector<std::wstring> names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(found.cFileName);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    {
+        FindHandle search(FindFirstFileW((std::wstring(folder) + L"\\*").c_str(), &found));
+        if (!search)
+            return orphans;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                names.push_back(found.cFileName);
+        } while (FindNextFileW(search.get(), &found));
+    }
 
     for (const std::wstring& name : names) {
         const std::u16string unitName(name.begin(), name.end());
@@ -202,10 +203,10 @@ ClaimResult ClaimSnapshot(const wchar_t* folder, const OrphanSnapshot& orphan, C
         text.reset(LocalAlloc(LMEM_MOVEABLE, (size_t{header.textLength} + 1) * sizeof(wchar_t)));
         if (!text)
             return ClaimResult::Failed;
-        LocalLockGuard lock(text.get());
+        LocalLockGuard lock = LockLocal(text.get());
         if (!lock)
             return ClaimResult::Failed;
-        auto* units = static_cast<char16_t*>(lock.get());
+        auto* units = static_cast<char16_t*>(lock.get().pointer);
         uint8_t trailer[kSnapshotTrailerBytes];
         LARGE_INTEGER start{};
         start.QuadPart = static_cast<LONGLONG>(headerBytes);
@@ -239,20 +240,22 @@ void DeleteClaimedSnapshot(ClaimedSnapshot& claim) {
 }
 
 SnapshotWriter::SnapshotWriter() : processId_(GetCurrentProcessId()), startTime_(CurrentProcessStartTime()) {
-    wake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    idle_ = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    wake_.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    idle_.reset(CreateEventW(nullptr, TRUE, TRUE, nullptr));
     InitializeCriticalSection(&lock_);
     InitializeCriticalSection(&commitLock_);
 }
 
 SnapshotWriter::~SnapshotWriter() {
     Stop();
-    if (threadLeft_)
+    if (threadLeft_) {
+        // The worker may still wait on the events and take the locks.
+        wake_.release();
+        idle_.release();
         return;
+    }
     DeleteCriticalSection(&commitLock_);
     DeleteCriticalSection(&lock_);
-    CloseHandle(idle_);
-    CloseHandle(wake_);
 }
 
 void SnapshotWriter::SetFolder(const wchar_t* folder) {
@@ -304,20 +307,18 @@ bool SnapshotWriter::Submit(const wchar_t* text, uint32_t length, const Snapshot
     job_ = std::move(job);
     hasJob_ = true;
     mayExist_ = true;
-    ResetEvent(idle_);
-    if (thread_ && WaitForSingleObject(thread_, 0) == WAIT_OBJECT_0) {
-        CloseHandle(thread_); // a worker that ended on an error: a new one takes over
-        thread_ = nullptr;
-    }
+    ResetEvent(idle_.get());
+    if (thread_ && WaitForSingleObject(thread_.get(), 0) == WAIT_OBJECT_0)
+        thread_.reset(); // a worker that ended on an error: a new one takes over
     if (!thread_) {
         stopping_ = false;
-        thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
+        thread_.reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
     }
-    bool started = thread_ != nullptr;
+    bool started = static_cast<bool>(thread_);
     LeaveCriticalSection(&lock_);
     KeepSpare(std::move(dropped));
     if (started)
-        SetEvent(wake_);
+        SetEvent(wake_.get());
     return started;
 }
 
@@ -342,7 +343,7 @@ void SnapshotWriter::Discard() {
     mayExist = mayExist_;
     mayExist_ = false;
     if (!thread_)
-        SetEvent(idle_); // no worker to say so
+        SetEvent(idle_.get()); // no worker to say so
     LeaveCriticalSection(&lock_);
     if (mayExist && !path_.empty()) {
         EnterCriticalSection(&commitLock_);
@@ -357,24 +358,23 @@ void SnapshotWriter::Stop() {
     Discard();
     EnterCriticalSection(&lock_);
     stopping_ = true;
-    HANDLE thread = thread_;
+    HANDLE thread = thread_.get();
     LeaveCriticalSection(&lock_);
     if (!thread)
         return;
-    SetEvent(wake_);
+    SetEvent(wake_.get());
     // The worker drops what it writes at its next piece, so this is short; a disk that hangs must not
     // hang the exit too (the temporary file it leaves is cleared at a later start).
     if (WaitForSingleObject(thread, kStopWaitMs) != WAIT_OBJECT_0)
         threadLeft_ = true;
-    CloseHandle(thread);
     EnterCriticalSection(&lock_);
-    thread_ = nullptr;
+    thread_.reset();
     stopping_ = false;
     LeaveCriticalSection(&lock_);
 }
 
 bool SnapshotWriter::WaitUntilIdle(DWORD timeoutMs) {
-    return WaitForSingleObject(idle_, timeoutMs) == WAIT_OBJECT_0;
+    return WaitForSingleObject(idle_.get(), timeoutMs) == WAIT_OBJECT_0;
 }
 
 void SnapshotWriter::KeepSpare(TextCopy copy) {
@@ -392,14 +392,14 @@ DWORD WINAPI SnapshotWriter::ThreadMain(void* self) {
         writer->Run();
     } catch (...) {
         // Nothing may leave a thread entry: the snapshot is lost, and the next Submit starts a new worker.
-        SetEvent(writer->idle_);
+        SetEvent(writer->idle_.get());
     }
     return 0;
 }
 
 void SnapshotWriter::Run() {
     for (;;) {
-        WaitForSingleObject(wake_, INFINITE);
+        WaitForSingleObject(wake_.get(), INFINITE);
         for (;;) {
             Job job;
             EnterCriticalSection(&lock_);
@@ -409,7 +409,7 @@ void SnapshotWriter::Run() {
                 job = std::move(job_);
                 hasJob_ = false;
             } else {
-                SetEvent(idle_);
+                SetEvent(idle_.get());
             }
             LeaveCriticalSection(&lock_);
             if (stop)

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/handles.h"
 #include "document/recovery_snapshot.h"
+#include "shell/handles.h"
 
 // This process as a snapshot's writer.
 uint64_t CurrentProcessStartTime();
@@ -107,9 +107,9 @@ private:
     uint64_t startTime_;
     std::atomic<uint32_t> generation_{0};
     std::atomic<uint32_t> committed_{0};
-    HANDLE thread_ = nullptr;
-    HANDLE wake_;
-    HANDLE idle_;
+    KernelHandle thread_;
+    KernelHandle wake_;
+    KernelHandle idle_;
     // lock_ guards the fields below; commitLock_ makes the last look at the generation and the rename one
     // step against Discard's removal, so a dropped snapshot can never land after it.
     CRITICAL_SECTION lock_;

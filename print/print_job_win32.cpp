@@ -1,15 +1,17 @@
 #include "print/print_job_win32.h"
 
 #include <string>
+#include <utility>
 
-#include "shell/editor_state.h"
-#include "shell/handles.h"
-#include "shell/messages.h"
-#include "shell/strings.h"
 #include "print/page_layout.h"
 #include "print/print_commands.h"
 #include "print/print_surface_win32.h"
 #include "resources/resource.h"
+#include "shell/edit_control.h"
+#include "shell/editor_state.h"
+#include "shell/handles.h"
+#include "shell/messages.h"
+#include "shell/strings.h"
 
 static_assert(sizeof(PRINTDLGW) == 66, "PRINTDLGW as the 32-bit platform lays it out");
 
@@ -56,9 +58,8 @@ PrinterMetrics ReadPrinterMetrics(HDC dc) {
 
 TEXTMETRICW FontMetrics(HDC dc, HFONT font) {
     TEXTMETRICW metrics{};
-    HGDIOBJ previous = SelectObject(dc, font);
+    SelectedObject selected = SelectInto(dc, font);
     GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, previous);
     return metrics;
 }
 
@@ -94,7 +95,7 @@ std::u16string_view View(const wchar_t* text) {
 }
 
 // Steps of the job after the text is copied; the document is started here. Returns the final status for
-// this job's outcome (398, 400) or 0 when it stopped on a cancel request.
+// this job's outcome (kPrintDone, kPrintFailed) or 0 when it stopped on a cancel request.
 LONG PrintPages(PrintJob* job, HWND dialog, int dpiY) {
     HDC dc = job->printDialog.hDC;
     DOCINFOW doc{};
@@ -141,6 +142,16 @@ LONG PrintPages(PrintJob* job, HWND dialog, int dpiY) {
     return EndDoc(dc) > 0 ? kPrintDone : kPrintFailed;
 }
 
+// A job from LocalAlloc, freed with what it owns: the printer's device context and the text to print.
+struct PrintJobTraits : NullIsEmpty<PrintJob*> {
+    static void Close(PrintJob* job) {
+        CloseOwnedField<DeviceContext>(job->printDialog.hDC);
+        HeapBlock text(job->text);
+        LocalFree(job);
+    }
+};
+using OwnedPrintJob = Unique<PrintJobTraits>;
+
 } // namespace
 
 bool CopyTextToPrint(PrintJob* job) {
@@ -155,27 +166,25 @@ bool CopyTextToPrint(PrintJob* job) {
     } else {
         length = static_cast<UINT>(GetWindowTextLengthW(edit));
     }
-    auto* text = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, (static_cast<SIZE_T>(length) + 1) * 2));
-    if (!text)
+    HeapBlock block = AllocateHeapBlock((static_cast<SIZE_T>(length) + 1) * sizeof(wchar_t));
+    if (!block)
         return false;
+    auto* text = static_cast<wchar_t*>(block.get());
     UINT copied = 0;
     if (!selection) {
         copied = length ? static_cast<UINT>(GetWindowTextW(edit, text, static_cast<int>(length) + 1)) : 0;
     } else if (length) {
-        HLOCAL block = reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0));
-        LocalLockGuard lock(block);
-        if (!lock) {
-            HeapFree(GetProcessHeap(), 0, text);
+        LocalLockGuard lock = LockEditText(edit);
+        if (!lock)
             return false;
-        }
-        const auto* source = static_cast<const wchar_t*>(lock.get());
-        const SIZE_T units = LocalSize(block) / sizeof(wchar_t);
+        const auto* source = static_cast<const wchar_t*>(lock.get().pointer);
+        const SIZE_T units = LocalSize(lock.get().memory) / sizeof(wchar_t);
         for (SIZE_T i = start; copied < length && i < units && source[i]; ++i)
             text[copied++] = source[i];
     }
     // The units actually copied: a text that ends early must not leave unwritten units to lay out.
     text[copied] = 0;
-    job->text = text;
+    job->text = static_cast<wchar_t*>(block.release());
     job->length = copied;
     return true;
 }
@@ -191,22 +200,20 @@ DWORD PrintDocument(PrintJob* job) {
     const PrintRect area = ComputePrintArea(g_state.printMargins, printer);
     SetRect(&job->printRect, area.left, area.top, area.right, area.bottom);
 
-    job->bodyFont = CreatePrinterFont(10, printer.dpiY, 0);
-    job->headerFooterFont = CreatePrinterFont(9, printer.dpiY, FW_BOLD);
-    if (job->bodyFont && job->headerFooterFont && SendMessageW(dialog, WM_PRINTCOPYTEXT, 0, 0))
-        final = PrintPages(job, dialog, printer.dpiY);
-
-    if (job->headerFooterFont)
-        DeleteObject(job->headerFooterFont);
-    if (job->bodyFont)
-        DeleteObject(job->bodyFont);
-    job->headerFooterFont = nullptr;
-    job->bodyFont = nullptr;
-    if (job->text)
-        HeapFree(GetProcessHeap(), 0, job->text);
-    job->text = nullptr;
+    {
+        GdiObject<HFONT> body(CreatePrinterFont(10, printer.dpiY, 0));
+        GdiObject<HFONT> bands(CreatePrinterFont(9, printer.dpiY, FW_BOLD));
+        job->bodyFont = body.get();
+        job->headerFooterFont = bands.get();
+        if (body && bands && SendMessageW(dialog, WM_PRINTCOPYTEXT, 0, 0))
+            final = PrintPages(job, dialog, printer.dpiY);
+        job->headerFooterFont = nullptr;
+        job->bodyFont = nullptr;
+        HeapBlock text(std::exchange(job->text, nullptr));
+    }
     // The final state is the worker's last write. Done and failed replace whatever is there (a cancel
-    // request that came too late loses); a job stopped on a cancel request turns 397 into 399.
+    // request that came too late loses); a job stopped on a cancel request turns kPrintCanceling into
+    // kPrintCanceled.
     if (final)
         InterlockedExchange(&job->status, final);
     else
@@ -281,19 +288,8 @@ void ShowProgress(HWND dialog) {
 }
 
 void DestroyProgressDialog() {
-    PrintJob* job = CurrentJob();
-    if (g_state.printThread) {
-        CloseHandle(g_state.printThread); // not waited for: the worker no longer touches the job
-        g_state.printThread = nullptr;
-    }
-    if (!job)
-        return;
-    if (job->printDialog.hDC)
-        DeleteDC(job->printDialog.hDC);
-    if (job->text) // the worker never started
-        HeapFree(GetProcessHeap(), 0, job->text);
-    LocalFree(job);
-    g_state.currentPrintJob = nullptr;
+    CloseOwnedField<KernelHandle>(g_state.printThread); // not waited for: the worker no longer touches the job
+    OwnedPrintJob job(std::exchange(g_state.currentPrintJob, nullptr)); // with its text if the worker never started
 }
 
 } // namespace
@@ -323,11 +319,12 @@ void ShowPrintError() {
 }
 
 void PrintCommand() {
-    auto* job = static_cast<PrintJob*>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, sizeof(PrintJob)));
-    if (!job) {
+    OwnedPrintJob owned(static_cast<PrintJob*>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, sizeof(PrintJob))));
+    if (!owned) {
         ShowLastError();
         return;
     }
+    PrintJob* job = owned.get();
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(g_state.editWindow, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -347,21 +344,17 @@ void PrintCommand() {
     const BOOL confirmed = PrintDlgW(&pd);
     g_state.printerDevMode = pd.hDevMode;
     g_state.printerDevNames = pd.hDevNames;
-    if (!confirmed || !pd.hDC) {
-        if (pd.hDC)
-            DeleteDC(pd.hDC);
-        LocalFree(job);
+    if (!confirmed || !pd.hDC)
         return;
-    }
-    RunPrintJob(job);
+    RunPrintJob(owned.release());
 }
 
 void RunPrintJob(PrintJob* job) {
+    OwnedPrintJob owned(job);
     SetMapMode(job->printDialog.hDC, MM_TEXT);
     if (!PageHasRoom(job->printDialog.hDC)) {
         // Stopped before the first page: no document is started, nothing reaches the spooler.
-        DeleteDC(job->printDialog.hDC);
-        LocalFree(job);
+        owned.reset();
         ShowFormattedMessage(g_state.mainWindow, IDS_PRINT_NO_ROOM, nullptr, MB_ICONWARNING);
         return;
     }
@@ -370,12 +363,12 @@ void RunPrintJob(PrintJob* job) {
     if (outcome == -1) {
         // The dialog was never created, so nothing freed the job or its device context.
         const DWORD error = GetLastError();
-        DeleteDC(job->printDialog.hDC);
-        LocalFree(job);
+        owned.reset();
         SetLastError(error);
         ShowLastError();
         return;
     }
+    owned.release(); // the dialog had it from WM_INITDIALOG on and freed it when it was destroyed
     if (outcome == kPrintEndFailed)
         ShowPrintError();
 }

@@ -5,18 +5,20 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include "resources/resource.h"
+
 inline constexpr UINT WM_PRINTPROGRESS = WM_USER + 100;
 // Sent by the worker to the progress dialog: the main thread copies the text to print, so that the copy
 // can never overlap a change of the document made from the Find or Replace dialog. Result: TRUE when the
 // copy was made.
 inline constexpr UINT WM_PRINTCOPYTEXT = WM_USER + 101;
 
-// `status` values: string ids shown in the progress dialog.
-inline constexpr LONG kPrintPrinting = 396;
-inline constexpr LONG kPrintCanceling = 397;
-inline constexpr LONG kPrintDone = 398;
-inline constexpr LONG kPrintCanceled = 399;
-inline constexpr LONG kPrintFailed = 400;
+// `status` values: the ids of the strings shown in the progress dialog.
+inline constexpr LONG kPrintPrinting = IDS_PRINT_PRINTING;
+inline constexpr LONG kPrintCanceling = IDS_PRINT_CANCELING;
+inline constexpr LONG kPrintDone = IDS_PRINT_DONE;
+inline constexpr LONG kPrintCanceled = IDS_PRINT_CANCELED;
+inline constexpr LONG kPrintFailed = IDS_PRINT_FAILED;
 
 // The progress dialog's end codes.
 inline constexpr INT_PTR kPrintEndDone = IDOK;
@@ -47,7 +49,8 @@ void RunPrintJob(PrintJob* job);
 INT_PTR CALLBACK PrintProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 DWORD WINAPI PrintThreadProc(LPVOID job);
 // Prints the job on the worker thread; 1 when the document was handed to the spooler, 0 otherwise. Its
-// last action on the job is the final `status` (398, 399 or 400), then it posts WM_PRINTPROGRESS.
+// last action on the job is the final `status` (kPrintDone, kPrintCanceled or kPrintFailed), then it posts
+// WM_PRINTPROGRESS.
 DWORD PrintDocument(PrintJob* job);
 void ShowPrintError();
 

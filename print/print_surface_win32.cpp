@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "shell/handles.h"
-
 namespace {
 
 constexpr size_t kUnitCount = 0x10000;
@@ -31,16 +29,15 @@ bool GdiPrintSurface::EndPage() {
 }
 
 PrintFontMetrics GdiPrintSurface::BeginBody() {
-    previousFont_ = SelectObject(dc_, bodyFont_);
+    bodySelection_.reset();
+    bodySelection_ = SelectInto(dc_, bodyFont_);
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc_, &metrics);
     return {metrics.tmHeight, metrics.tmAveCharWidth};
 }
 
 void GdiPrintSurface::EndBody() {
-    if (previousFont_ && previousFont_ != HGDI_ERROR)
-        SelectObject(dc_, previousFont_);
-    previousFont_ = nullptr;
+    bodySelection_.reset();
 }
 
 int32_t GdiPrintSurface::MeasureUnit(char16_t unit) {
@@ -60,10 +57,10 @@ void GdiPrintSurface::DrawRun(int32_t x, int32_t y, const char16_t* units, uint3
 
 void GdiPrintSurface::DrawBand(const PrintRect& frame, const PrintRect& textArea,
                                const std::vector<BandSection>& sections) {
-    SelectedObject font(dc_, headerFooterFont_);
+    SelectedObject font = SelectInto(dc_, headerFooterFont_);
     {
-        SelectedObject pen(dc_, GetStockObject(BLACK_PEN));
-        SelectedObject brush(dc_, GetStockObject(NULL_BRUSH));
+        SelectedObject pen = SelectInto(dc_, GetStockObject(BLACK_PEN));
+        SelectedObject brush = SelectInto(dc_, GetStockObject(NULL_BRUSH));
         Rectangle(dc_, frame.left, frame.top, frame.right, frame.bottom);
     }
     for (const BandSection& section : sections) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "print/print_surface.h"
+#include "shell/handles.h"
 
 class GdiPrintSurface final : public PrintSurface {
 public:
@@ -26,7 +27,7 @@ private:
     HDC dc_;
     HFONT bodyFont_;
     HFONT headerFooterFont_;
-    HGDIOBJ previousFont_ = nullptr;
+    SelectedObject bodySelection_; // the body font, from BeginBody to EndBody
     // One width per unit of the body font: the same call for the same unit and font measures the same,
     // and a long job repeats few distinct units. -1 marks a unit not yet measured.
     std::unique_ptr<int32_t[]> widths_;

@@ -1,9 +1,10 @@
 #include "search/edit_target_win32.h"
 
-#include "shell/editor_state.h"
-#include "shell/strings.h"
 #include "resources/resource.h"
 #include "search/text_positions.h"
+#include "shell/edit_control.h"
+#include "shell/editor_state.h"
+#include "shell/strings.h"
 
 #include <string>
 
@@ -25,21 +26,12 @@ uint32_t EditControlTarget::TextLength() {
 }
 
 const char16_t* EditControlTarget::LockText() {
-    UnlockText();
-    HLOCAL handle = reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0));
-    if (!handle)
-        return nullptr;
-    void* text = LocalLock(handle);
-    if (!text)
-        return nullptr;
-    lockedHandle = handle;
-    return static_cast<const char16_t*>(text);
+    lock = LockEditText(edit);
+    return static_cast<const char16_t*>(lock.get().pointer);
 }
 
 void EditControlTarget::UnlockText() {
-    if (lockedHandle)
-        LocalUnlock(lockedHandle);
-    lockedHandle = nullptr;
+    lock.reset();
 }
 
 void EditControlTarget::GetSelection(uint32_t* start, uint32_t* end) {

@@ -4,11 +4,12 @@
 #include <windows.h>
 
 #include "search/edit_target.h"
+#include "shell/handles.h"
 
 class EditControlTarget : public EditTarget {
 public:
     explicit EditControlTarget(HWND edit) : edit(edit) {}
-    ~EditControlTarget() override { UnlockText(); }
+    ~EditControlTarget() override = default;
 
     uint32_t TextLength() override;
     const char16_t* LockText() override;
@@ -20,7 +21,7 @@ public:
 
 private:
     HWND edit;
-    HLOCAL lockedHandle = nullptr;
+    LocalLockGuard lock; // while the text is locked
 };
 
 class MessageBoxReporter : public SearchReporter {

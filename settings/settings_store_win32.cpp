@@ -1,12 +1,14 @@
 #include "settings/settings_store.h"
 
 #include <cstring>
+#include <utility>
 
-#include "shell/display_scale_win32.h"
-#include "shell/editor_state.h"
-#include "shell/strings.h"
 #include "resources/resource.h"
 #include "settings/registry_values_win32.h"
+#include "shell/display_scale_win32.h"
+#include "shell/editor_state.h"
+#include "shell/handles.h"
+#include "shell/strings.h"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
@@ -100,9 +102,7 @@ void LoadSettings(WINDOWPLACEMENT* placement) {
         SendMessageW(g_state.editWindow, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (!font)
         return;
-    if (g_state.editFont)
-        DeleteObject(g_state.editFont);
-    g_state.editFont = font;
+    GdiObject<HFONT> previous(std::exchange(g_state.editFont, font));
 }
 
 void SaveSettings() {

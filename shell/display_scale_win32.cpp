@@ -1,5 +1,6 @@
 #include "shell/display_scale_win32.h"
 
+#include "shell/handles.h"
 #include "shell/size_arithmetic.h"
 
 namespace {
@@ -16,11 +17,10 @@ template <class Function> Function User32Function(const char* name) {
 } // namespace
 
 UINT ScreenDpi() {
-    HDC screen = GetDC(nullptr);
+    ScreenDc screen(GetDC(nullptr));
     if (!screen)
         return kDefaultDpi;
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
     return dpi > 0 ? static_cast<UINT>(dpi) : kDefaultDpi;
 }
 

@@ -1,5 +1,7 @@
 #include "shell/edit_control.h"
 
+#include <utility>
+
 #include "resources/resource.h"
 #include "shell/editor_state.h"
 #include "shell/handles.h"
@@ -22,14 +24,14 @@ void CreateEditControl() {
     if (g_state.editWindow) {
         int length = GetWindowTextLengthW(g_state.editWindow);
         if (length > 0) {
-            savedText = HeapBlock((static_cast<size_t>(length) + 1) * sizeof(wchar_t));
+            savedText = AllocateHeapBlock((static_cast<size_t>(length) + 1) * sizeof(wchar_t));
             if (!savedText) {
                 // HeapAlloc without exceptions sets no error code of its own.
                 SetLastError(ERROR_NOT_ENOUGH_MEMORY);
                 ShowLastError();
                 return;
             }
-            GetWindowTextW(g_state.editWindow, savedText.as<wchar_t>(), length + 1);
+            GetWindowTextW(g_state.editWindow, static_cast<wchar_t*>(savedText.get()), length + 1);
         }
         wasModified = SendMessageW(g_state.editWindow, EM_GETMODIFY, 0, 0) != 0;
         if (g_state.oldEditProc)
@@ -53,7 +55,7 @@ void CreateEditControl() {
     SendMessageW(g_state.editWindow, WM_SETFONT, reinterpret_cast<WPARAM>(g_state.editFont), FALSE);
     SendMessageW(g_state.editWindow, EM_LIMITTEXT, 0, 0);
     if (savedText)
-        SetWindowTextW(g_state.editWindow, savedText.as<wchar_t>());
+        SetWindowTextW(g_state.editWindow, static_cast<wchar_t*>(savedText.get()));
     savedText.reset();
     if (wasModified)
         SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
@@ -68,19 +70,21 @@ void CreateEditControl() {
 
 void SetEditTextBlock(HLOCAL text) {
     HWND edit = g_state.editWindow;
-    HLOCAL oldBlock = reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0));
+    LocalMemory previous(reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0)));
     SendMessageW(edit, EM_SETHANDLE, reinterpret_cast<WPARAM>(text), 0);
-    if (oldBlock && oldBlock != text)
-        LocalFree(oldBlock);
+    if (previous.get() == text)
+        previous.release(); // the control was given its own block back
+}
+
+LocalLockGuard LockEditText(HWND edit) {
+    return LockLocal(reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0)));
 }
 
 void SetEditFont(HFONT font) {
-    HFONT previous = g_state.editFont;
-    g_state.editFont = font;
+    // Deleted once the control draws with the new one.
+    GdiObject<HFONT> previous(std::exchange(g_state.editFont, font));
     if (g_state.editWindow)
         SendMessageW(g_state.editWindow, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    if (previous)
-        DeleteObject(previous);
 }
 
 void ApplyEditFontDpi(UINT dpi) {

@@ -2,12 +2,17 @@
 // The edit control that holds the document, the main window's layout and caption, and the Find items' state.
 #include <windows.h>
 
+#include "shell/handles.h"
+
 // Creates editWindow, or re-creates it in the current wrap style keeping its text and modified flag.
 void CreateEditControl();
 LRESULT CALLBACK EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Gives text (movable local memory with the text and a NUL, as ReadTextFile makes it) to the edit control,
 // which owns it from then on, and frees the block the control had. The modified flag and undo are cleared.
 void SetEditTextBlock(HLOCAL text);
+// Locks the text block of the edit control edit (EM_GETHANDLE) for reading its units in place: the text and a
+// NUL, valid until the lock ends; nothing may change the text meanwhile. Empty when the block cannot be had.
+LocalLockGuard LockEditText(HWND edit);
 // Makes font the edit control's font, owned in editFont, and deletes the one before it.
 void SetEditFont(HFONT font);
 // Makes the edit font again at dpi from the point size the user chose, and gives it to the edit control

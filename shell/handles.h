@@ -1,240 +1,166 @@
 #pragma once
-// Move-only owners, one per handle kind. Each releases its handle exactly once; moving leaves the source
-// empty, so a moved-from owner releases nothing. release() hands the handle out without closing it.
+// One move-only owner for every kind of handle, Unique<Traits>: the traits name the handle type, its empty
+// value and the function that closes it. An owner closes its handle exactly once; moving leaves the source
+// empty, so a moved-from owner closes nothing; release() hands the handle out without closing it.
 #include <windows.h>
 
+#include <cstddef>
 #include <utility>
 
-// Kernel objects closed with CloseHandle (files, mappings, threads, events). Both null and
-// INVALID_HANDLE_VALUE count as empty, since CreateFileW and CreateThread fail with different ones.
-class KernelHandle {
+template <class Traits> class Unique {
 public:
-    KernelHandle() = default;
-    explicit KernelHandle(HANDLE handle) : handle_(handle) {}
-    KernelHandle(KernelHandle&& other) noexcept : handle_(other.release()) {}
-    KernelHandle& operator=(KernelHandle&& other) noexcept {
+    using Handle = typename Traits::Handle;
+
+    Unique() = default;
+    explicit Unique(Handle handle) : handle_(handle) {}
+    Unique(Unique&& other) noexcept : handle_(other.release()) {}
+    Unique& operator=(Unique&& other) noexcept {
         if (this != &other)
             reset(other.release());
         return *this;
     }
-    KernelHandle(const KernelHandle&) = delete;
-    KernelHandle& operator=(const KernelHandle&) = delete;
-    ~KernelHandle() { reset(); }
+    Unique(const Unique&) = delete;
+    Unique& operator=(const Unique&) = delete;
+    ~Unique() { reset(); }
 
-    HANDLE get() const { return handle_; }
-    explicit operator bool() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE release() { return std::exchange(handle_, nullptr); }
-    void reset(HANDLE handle = nullptr) {
-        HANDLE old = std::exchange(handle_, handle);
-        if (old && old != INVALID_HANDLE_VALUE)
-            CloseHandle(old);
+    Handle get() const { return handle_; }
+    explicit operator bool() const { return Traits::Valid(handle_); }
+    Handle release() { return std::exchange(handle_, Traits::Empty()); }
+    void reset(Handle handle = Traits::Empty()) {
+        Handle old = std::exchange(handle_, handle);
+        if (Traits::Valid(old))
+            Traits::Close(old);
     }
 
 private:
-    HANDLE handle_ = nullptr;
+    Handle handle_ = Traits::Empty();
 };
+
+// Closes the handle that a field of the state record owns (the record holds plain handles) and empties it.
+template <class Owner> void CloseOwnedField(typename Owner::Handle& field) {
+    Owner closing(std::exchange(field, Owner().get()));
+}
+
+// The traits of a kind whose empty value is null.
+template <class H> struct NullIsEmpty {
+    using Handle = H;
+    static constexpr H Empty() { return nullptr; }
+    static bool Valid(H handle) { return handle != nullptr; }
+};
+
+// Kernel objects closed with CloseHandle (files, mappings, threads, events, processes). Both null and
+// INVALID_HANDLE_VALUE count as empty, since CreateFileW and CreateThread fail with different ones.
+struct KernelHandleTraits : NullIsEmpty<HANDLE> {
+    static bool Valid(HANDLE handle) { return handle && handle != INVALID_HANDLE_VALUE; }
+    static void Close(HANDLE handle) { CloseHandle(handle); }
+};
+using KernelHandle = Unique<KernelHandleTraits>;
+
+// A search of FindFirstFileW, ended with FindClose; it fails with INVALID_HANDLE_VALUE.
+struct FindHandleTraits : KernelHandleTraits {
+    static void Close(HANDLE search) { FindClose(search); }
+};
+using FindHandle = Unique<FindHandleTraits>;
 
 // A view of a file mapping, unmapped with UnmapViewOfFile.
-class MappedView {
-public:
-    MappedView() = default;
-    explicit MappedView(const void* view) : view_(view) {}
-    MappedView(MappedView&& other) noexcept : view_(other.release()) {}
-    MappedView& operator=(MappedView&& other) noexcept {
-        if (this != &other)
-            reset(other.release());
-        return *this;
-    }
-    MappedView(const MappedView&) = delete;
-    MappedView& operator=(const MappedView&) = delete;
-    ~MappedView() { reset(); }
-
-    const void* get() const { return view_; }
-    explicit operator bool() const { return view_ != nullptr; }
-    const void* release() { return std::exchange(view_, nullptr); }
-    void reset(const void* view = nullptr) {
-        const void* old = std::exchange(view_, view);
-        if (old)
-            UnmapViewOfFile(old);
-    }
-
-private:
-    const void* view_ = nullptr;
+struct MappedViewTraits : NullIsEmpty<const void*> {
+    static void Close(const void* view) { UnmapViewOfFile(view); }
 };
+using MappedView = Unique<MappedViewTraits>;
 
 // A GDI object (font, pen, brush, bitmap, region) deleted with DeleteObject.
-template <typename T> class GdiObject {
-public:
-    GdiObject() = default;
-    explicit GdiObject(T object) : object_(object) {}
-    GdiObject(GdiObject&& other) noexcept : object_(other.release()) {}
-    GdiObject& operator=(GdiObject&& other) noexcept {
-        if (this != &other)
-            reset(other.release());
-        return *this;
-    }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-    ~GdiObject() { reset(); }
-
-    T get() const { return object_; }
-    explicit operator bool() const { return object_ != nullptr; }
-    T release() { return std::exchange(object_, nullptr); }
-    void reset(T object = nullptr) {
-        T old = std::exchange(object_, object);
-        if (old)
-            DeleteObject(old);
-    }
-
-private:
-    T object_ = nullptr;
+template <class T> struct GdiObjectTraits : NullIsEmpty<T> {
+    static void Close(T object) { DeleteObject(object); }
 };
+template <class T> using GdiObject = Unique<GdiObjectTraits<T>>;
 
-// An object selected into a device context; the previous object is selected back at the end of the scope.
-// It does not own the selected object, so a GdiObject that owns it must outlive this.
-class SelectedObject {
-public:
-    SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(dc && object ? SelectObject(dc, object) : nullptr) {}
-    SelectedObject(SelectedObject&& other) noexcept
-        : dc_(std::exchange(other.dc_, nullptr)), previous_(std::exchange(other.previous_, nullptr)) {}
-    SelectedObject& operator=(SelectedObject&&) = delete;
-    SelectedObject(const SelectedObject&) = delete;
-    SelectedObject& operator=(const SelectedObject&) = delete;
-    ~SelectedObject() {
-        if (dc_ && previous_ && previous_ != HGDI_ERROR)
-            SelectObject(dc_, previous_);
-    }
-
-private:
-    HDC dc_;
-    HGDIOBJ previous_;
+// A device context from CreateDCW / CreateCompatibleDC (or a printer's from PrintDlgW), deleted with DeleteDC.
+struct DeviceContextTraits : NullIsEmpty<HDC> {
+    static void Close(HDC dc) { DeleteDC(dc); }
 };
+using DeviceContext = Unique<DeviceContextTraits>;
 
-// A device context from CreateDCW / CreateCompatibleDC, deleted with DeleteDC.
-class DeviceContext {
-public:
-    DeviceContext() = default;
-    explicit DeviceContext(HDC dc) : dc_(dc) {}
-    DeviceContext(DeviceContext&& other) noexcept : dc_(other.release()) {}
-    DeviceContext& operator=(DeviceContext&& other) noexcept {
-        if (this != &other)
-            reset(other.release());
-        return *this;
-    }
-    DeviceContext(const DeviceContext&) = delete;
-    DeviceContext& operator=(const DeviceContext&) = delete;
-    ~DeviceContext() { reset(); }
-
-    HDC get() const { return dc_; }
-    explicit operator bool() const { return dc_ != nullptr; }
-    HDC release() { return std::exchange(dc_, nullptr); }
-    void reset(HDC dc = nullptr) {
-        HDC old = std::exchange(dc_, dc);
-        if (old)
-            DeleteDC(old);
-    }
-
-private:
-    HDC dc_ = nullptr;
+// The screen's device context from GetDC(nullptr), given back with ReleaseDC.
+struct ScreenDcTraits : NullIsEmpty<HDC> {
+    static void Close(HDC dc) { ReleaseDC(nullptr, dc); }
 };
-
-// A lock on movable local memory (LocalLock ... LocalUnlock), e.g. the edit control's text block.
-class LocalLockGuard {
-public:
-    explicit LocalLockGuard(HLOCAL memory) : memory_(memory), pointer_(memory ? LocalLock(memory) : nullptr) {}
-    LocalLockGuard(LocalLockGuard&& other) noexcept
-        : memory_(std::exchange(other.memory_, nullptr)), pointer_(std::exchange(other.pointer_, nullptr)) {}
-    LocalLockGuard& operator=(LocalLockGuard&&) = delete;
-    LocalLockGuard(const LocalLockGuard&) = delete;
-    LocalLockGuard& operator=(const LocalLockGuard&) = delete;
-    ~LocalLockGuard() {
-        if (pointer_)
-            LocalUnlock(memory_);
-    }
-
-    void* get() const { return pointer_; }
-    explicit operator bool() const { return pointer_ != nullptr; }
-
-private:
-    HLOCAL memory_;
-    void* pointer_;
-};
-
-// A lock on movable global memory (GlobalLock ... GlobalUnlock), e.g. DEVMODEW and DEVNAMES blocks.
-class GlobalLockGuard {
-public:
-    explicit GlobalLockGuard(HGLOBAL memory) : memory_(memory), pointer_(memory ? GlobalLock(memory) : nullptr) {}
-    GlobalLockGuard(GlobalLockGuard&& other) noexcept
-        : memory_(std::exchange(other.memory_, nullptr)), pointer_(std::exchange(other.pointer_, nullptr)) {}
-    GlobalLockGuard& operator=(GlobalLockGuard&&) = delete;
-    GlobalLockGuard(const GlobalLockGuard&) = delete;
-    GlobalLockGuard& operator=(const GlobalLockGuard&) = delete;
-    ~GlobalLockGuard() {
-        if (pointer_)
-            GlobalUnlock(memory_);
-    }
-
-    void* get() const { return pointer_; }
-    explicit operator bool() const { return pointer_ != nullptr; }
-
-private:
-    HGLOBAL memory_;
-    void* pointer_;
-};
+using ScreenDc = Unique<ScreenDcTraits>;
 
 // Local memory freed with LocalFree: FormatMessageW's buffers, and blocks not yet handed to an edit control.
-class LocalMemory {
-public:
-    LocalMemory() = default;
-    explicit LocalMemory(HLOCAL memory) : memory_(memory) {}
-    LocalMemory(LocalMemory&& other) noexcept : memory_(other.release()) {}
-    LocalMemory& operator=(LocalMemory&& other) noexcept {
-        if (this != &other)
-            reset(other.release());
-        return *this;
-    }
-    LocalMemory(const LocalMemory&) = delete;
-    LocalMemory& operator=(const LocalMemory&) = delete;
-    ~LocalMemory() { reset(); }
-
-    HLOCAL get() const { return memory_; }
-    explicit operator bool() const { return memory_ != nullptr; }
-    HLOCAL release() { return std::exchange(memory_, nullptr); }
-    void reset(HLOCAL memory = nullptr) {
-        HLOCAL old = std::exchange(memory_, memory);
-        if (old)
-            LocalFree(old);
-    }
-
-private:
-    HLOCAL memory_ = nullptr;
+struct LocalMemoryTraits : NullIsEmpty<HLOCAL> {
+    static void Close(HLOCAL memory) { LocalFree(memory); }
 };
+using LocalMemory = Unique<LocalMemoryTraits>;
 
-// A block of the process heap (HeapAlloc on GetProcessHeap), freed with HeapFree.
-class HeapBlock {
-public:
-    HeapBlock() = default;
-    explicit HeapBlock(size_t bytes) : block_(HeapAlloc(GetProcessHeap(), 0, bytes)) {}
-    HeapBlock(HeapBlock&& other) noexcept : block_(other.release()) {}
-    HeapBlock& operator=(HeapBlock&& other) noexcept {
-        if (this != &other)
-            reset(other.release());
-        return *this;
-    }
-    HeapBlock(const HeapBlock&) = delete;
-    HeapBlock& operator=(const HeapBlock&) = delete;
-    ~HeapBlock() { reset(); }
-
-    void* get() const { return block_; }
-    template <typename T> T* as() const { return static_cast<T*>(block_); }
-    explicit operator bool() const { return block_ != nullptr; }
-    void* release() { return std::exchange(block_, nullptr); }
-    void reset(void* block = nullptr) {
-        void* old = std::exchange(block_, block);
-        if (old)
-            HeapFree(GetProcessHeap(), 0, old);
-    }
-
-private:
-    void* block_ = nullptr;
+// Global memory freed with GlobalFree: the DEVMODEW and DEVNAMES blocks of the printer settings.
+struct GlobalMemoryTraits : NullIsEmpty<HGLOBAL> {
+    static void Close(HGLOBAL memory) { GlobalFree(memory); }
 };
+using GlobalMemory = Unique<GlobalMemoryTraits>;
+
+// A block of the process heap, freed with HeapFree.
+struct HeapBlockTraits : NullIsEmpty<void*> {
+    static void Close(void* block) { HeapFree(GetProcessHeap(), 0, block); }
+};
+using HeapBlock = Unique<HeapBlockTraits>;
+// HeapAlloc on the process heap; an empty owner when there is no room (HeapAlloc sets no error code then).
+inline HeapBlock AllocateHeapBlock(size_t bytes) {
+    return HeapBlock(HeapAlloc(GetProcessHeap(), 0, bytes));
+}
+
+// An open registry key, closed with RegCloseKey.
+struct RegistryKeyTraits : NullIsEmpty<HKEY> {
+    static void Close(HKEY key) { RegCloseKey(key); }
+};
+using RegistryKey = Unique<RegistryKeyTraits>;
+
+// An accelerator table, destroyed with DestroyAcceleratorTable.
+struct AcceleratorTableTraits : NullIsEmpty<HACCEL> {
+    static void Close(HACCEL table) { DestroyAcceleratorTable(table); }
+};
+using AcceleratorTable = Unique<AcceleratorTableTraits>;
+
+// A lock on movable memory is a kind of its own: the block and the pointer the lock gave, null when the block
+// was null or could not be locked (then nothing is unlocked).
+struct MemoryLock {
+    HANDLE memory;
+    void* pointer;
+};
+struct MemoryLockTraits {
+    using Handle = MemoryLock;
+    static constexpr MemoryLock Empty() { return {nullptr, nullptr}; }
+    static bool Valid(const MemoryLock& lock) { return lock.pointer != nullptr; }
+};
+// LocalLock ... LocalUnlock, e.g. the edit control's text block.
+struct LocalLockTraits : MemoryLockTraits {
+    static void Close(const MemoryLock& lock) { LocalUnlock(lock.memory); }
+};
+using LocalLockGuard = Unique<LocalLockTraits>;
+inline LocalLockGuard LockLocal(HLOCAL memory) {
+    return LocalLockGuard({memory, memory ? LocalLock(memory) : nullptr});
+}
+// GlobalLock ... GlobalUnlock, e.g. DEVMODEW and DEVNAMES blocks.
+struct GlobalLockTraits : MemoryLockTraits {
+    static void Close(const MemoryLock& lock) { GlobalUnlock(lock.memory); }
+};
+using GlobalLockGuard = Unique<GlobalLockTraits>;
+inline GlobalLockGuard LockGlobal(HGLOBAL memory) {
+    return GlobalLockGuard({memory, memory ? GlobalLock(memory) : nullptr});
+}
+
+// An object selected into a device context: ending it selects the previous object back. It does not own the
+// selected object, so an owner of that must outlive it.
+struct Selection {
+    HDC dc;
+    HGDIOBJ previous;
+};
+struct SelectionTraits {
+    using Handle = Selection;
+    static constexpr Selection Empty() { return {nullptr, nullptr}; }
+    static bool Valid(const Selection& s) { return s.dc && s.previous && s.previous != HGDI_ERROR; }
+    static void Close(const Selection& s) { SelectObject(s.dc, s.previous); }
+};
+using SelectedObject = Unique<SelectionTraits>;
+inline SelectedObject SelectInto(HDC dc, HGDIOBJ object) {
+    return SelectedObject({dc, dc && object ? SelectObject(dc, object) : nullptr});
+}

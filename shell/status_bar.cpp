@@ -2,9 +2,12 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 #include "resources/resource.h"
 #include "shell/display_scale_win32.h"
 #include "shell/editor_state.h"
+#include "shell/handles.h"
 #include "shell/messages.h"
 #include "shell/shell_rules.h"
 #include "shell/strings.h"
@@ -63,13 +66,11 @@ void LayoutStatusBarParts() {
 void ApplyStatusBarFontDpi(UINT dpi) {
     if (!g_state.statusBar)
         return;
-    HFONT font = CreateStatusFontForDpi(dpi);
+    GdiObject<HFONT> font(CreateStatusFontForDpi(dpi));
     if (!font)
         return;
-    SendMessageW(g_state.statusBar, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    if (g_state.statusFont)
-        DeleteObject(g_state.statusFont);
-    g_state.statusFont = font;
+    SendMessageW(g_state.statusBar, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    GdiObject<HFONT> previous(std::exchange(g_state.statusFont, font.release()));
 }
 
 void ShowCaretPositionInStatusBar() {

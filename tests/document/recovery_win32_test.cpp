@@ -253,9 +253,9 @@ TEST_F(RecoveryStartupTest, AClaimedOrphanIsHeldForOneInstanceAndDeletedWhenDecl
     EXPECT_EQ(claim.header.encoding, Ansi);
     EXPECT_EQ(claim.header.lineEnding, Cr);
     {
-        LocalLockGuard lock(claim.text.get());
+        LocalLockGuard lock = LockLocal(claim.text.get());
         ASSERT_TRUE(lock);
-        EXPECT_TRUE(std::u16string(static_cast<const char16_t*>(lock.get())) == text) << "with its NUL";
+        EXPECT_TRUE(std::u16string(static_cast<const char16_t*>(lock.get().pointer)) == text) << "with its NUL";
     }
     // Another instance starting now neither offers it nor takes it for damaged.
     ClaimedSnapshot second;

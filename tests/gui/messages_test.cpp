@@ -2,6 +2,7 @@
 #include "gui_harness.h"
 
 #include <string>
+#include <vector>
 
 #include "shell/editor_state.h"
 #include "shell/handles.h"
@@ -178,92 +179,148 @@ TEST(DialogWatchdog, ClosesUnansweredBoxAndReportsIt) {
     EXPECT_NE(report.find(L"nobody answers this"), std::wstring::npos);
 }
 
+// The owner template on a kind of its own that counts what it closes: every owner, whatever its traits.
+struct CountedTraits {
+    using Handle = int;
+    static inline std::vector<int> closed;
+    static constexpr int Empty() { return -1; }
+    static bool Valid(int handle) { return handle >= 0; }
+    static void Close(int handle) { closed.push_back(handle); }
+};
+using Counted = Unique<CountedTraits>;
+
+TEST(Handles, AnOwnerClosesItsHandleOnceWhereverItIsMoved) {
+    CountedTraits::closed.clear();
+    {
+        Counted first(1);
+        Counted second(std::move(first));
+        EXPECT_FALSE(first) << "a moved-from owner is empty";
+        EXPECT_EQ(first.get(), -1);
+        EXPECT_EQ(second.get(), 1);
+        Counted third(3);
+        third = std::move(second); // the handle it had is closed, the one it takes is kept
+        EXPECT_EQ(CountedTraits::closed, std::vector<int>{3});
+        third = std::move(third); // moving into itself keeps it
+        EXPECT_EQ(third.get(), 1);
+        Counted empty;
+        EXPECT_FALSE(empty);
+    }
+    EXPECT_EQ(CountedTraits::closed, (std::vector<int>{3, 1})) << "the last owner closes it, an empty one nothing";
+
+    CountedTraits::closed.clear();
+    {
+        Counted owner(4);
+        EXPECT_EQ(owner.release(), 4) << "handed out, not closed";
+        owner.reset(5);
+        owner.reset(6);
+        EXPECT_EQ(CountedTraits::closed, std::vector<int>{5});
+        owner.reset();
+        EXPECT_FALSE(owner);
+    }
+    EXPECT_EQ(CountedTraits::closed, (std::vector<int>{5, 6}));
+
+    CountedTraits::closed.clear();
+    int field = 7; // a plain handle in the state record
+    CloseOwnedField<Counted>(field);
+    EXPECT_EQ(field, -1);
+    CloseOwnedField<Counted>(field);
+    EXPECT_EQ(CountedTraits::closed, std::vector<int>{7});
+}
+
+// Each kind's traits: the platform's close function, and what counts as empty.
 bool IsOpenHandle(HANDLE handle) {
     DWORD flags = 0;
     return GetHandleInformation(handle, &flags) != 0;
 }
 
-TEST(Handles, KernelHandleClosesOnceAndMoves) {
+TEST(Handles, KernelHandlesCloseAndBothFailureValuesAreEmpty) {
     HANDLE raw = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ASSERT_NE(raw, nullptr);
     {
-        KernelHandle first(raw);
-        KernelHandle second(std::move(first));
-        EXPECT_FALSE(first);
-        EXPECT_EQ(second.get(), raw);
-        KernelHandle third;
-        third = std::move(second);
+        KernelHandle owner(raw);
         EXPECT_TRUE(IsOpenHandle(raw));
     }
-    EXPECT_FALSE(IsOpenHandle(raw)) << "the last owner closes the handle";
-
-    KernelHandle invalid(INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(invalid);
-}
-
-TEST(Handles, ReleaseHandsOutWithoutClosing) {
-    HANDLE raw = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    {
-        KernelHandle owner(raw);
-        EXPECT_EQ(owner.release(), raw);
-    }
-    EXPECT_TRUE(IsOpenHandle(raw));
-    CloseHandle(raw);
+    EXPECT_FALSE(IsOpenHandle(raw));
+    EXPECT_FALSE(KernelHandle(INVALID_HANDLE_VALUE));
+    EXPECT_FALSE(KernelHandle(nullptr));
+    EXPECT_FALSE(FindHandle(INVALID_HANDLE_VALUE));
 }
 
 TEST(Handles, GdiObjectDeletedAndSelectionRestored) {
     HFONT raw = CreateFontW(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial");
     ASSERT_NE(raw, nullptr);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ original = GetCurrentObject(dc, OBJ_FONT);
+    DeviceContext dc(CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(dc);
+    HGDIOBJ original = GetCurrentObject(dc.get(), OBJ_FONT);
     {
         GdiObject<HFONT> font(raw);
         {
-            SelectedObject selected(dc, font.get());
-            EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), raw);
+            SelectedObject selected = SelectInto(dc.get(), font.get());
+            EXPECT_TRUE(selected);
+            EXPECT_EQ(GetCurrentObject(dc.get(), OBJ_FONT), raw);
         }
-        EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), original);
+        EXPECT_EQ(GetCurrentObject(dc.get(), OBJ_FONT), original);
         EXPECT_EQ(GetObjectType(raw), static_cast<DWORD>(OBJ_FONT));
+        EXPECT_FALSE(SelectInto(dc.get(), nullptr)) << "nothing selected, nothing to put back";
     }
     EXPECT_EQ(GetObjectType(raw), 0u);
-    DeleteDC(dc);
 }
 
 TEST(Handles, LocalLockUnlocksAndLocalMemoryFrees) {
     HLOCAL block = LocalAlloc(LMEM_MOVEABLE, 16);
     ASSERT_NE(block, nullptr);
     {
-        LocalLockGuard lock(block);
+        LocalLockGuard lock = LockLocal(block);
         ASSERT_TRUE(lock);
+        EXPECT_EQ(lock.get().pointer, LocalLock(block));
+        LocalUnlock(block);
         EXPECT_EQ(LocalFlags(block) & LMEM_LOCKCOUNT, 1u);
     }
     EXPECT_EQ(LocalFlags(block) & LMEM_LOCKCOUNT, 0u);
+    EXPECT_FALSE(LockLocal(nullptr));
     { LocalMemory owner(block); }
     EXPECT_EQ(LocalFlags(block), LMEM_INVALID_HANDLE);
 }
 
-TEST(Handles, GlobalLockUnlocks) {
+TEST(Handles, GlobalLockUnlocksAndGlobalMemoryFrees) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
     ASSERT_NE(block, nullptr);
     {
-        GlobalLockGuard lock(block);
+        GlobalLockGuard lock = LockGlobal(block);
         ASSERT_TRUE(lock);
         EXPECT_EQ(GlobalFlags(block) & GMEM_LOCKCOUNT, 1u);
     }
     EXPECT_EQ(GlobalFlags(block) & GMEM_LOCKCOUNT, 0u);
-    GlobalFree(block);
+    { GlobalMemory owner(block); }
+    EXPECT_EQ(GlobalFlags(block), GMEM_INVALID_HANDLE);
 }
 
-TEST(Handles, HeapBlockMovesAndFrees) {
-    HeapBlock first(64);
-    ASSERT_TRUE(first);
-    void* raw = first.get();
-    HeapBlock second(std::move(first));
-    EXPECT_FALSE(first);
-    EXPECT_EQ(second.get(), raw);
-    EXPECT_NE(HeapSize(GetProcessHeap(), 0, raw), static_cast<SIZE_T>(-1));
-    second.reset();
-    EXPECT_FALSE(second);
+TEST(Handles, HeapBlockFrees) {
+    HeapBlock block = AllocateHeapBlock(64);
+    ASSERT_TRUE(block);
+    EXPECT_NE(HeapSize(GetProcessHeap(), 0, block.get()), static_cast<SIZE_T>(-1));
+    void* raw = block.release();
+    { HeapBlock owner(raw); }
+    EXPECT_FALSE(HeapValidate(GetProcessHeap(), 0, raw) && HeapSize(GetProcessHeap(), 0, raw) == 64)
+        << "freed (its memory may be reused)";
+}
+
+TEST(Handles, RegistryKeyAndAcceleratorTableClose) {
+    HKEY raw = nullptr; // HKEY_CURRENT_USER is the test program's scratch key
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"HandlesTest", 0, nullptr, REG_OPTION_VOLATILE, KEY_READ, nullptr,
+                              &raw, nullptr),
+              ERROR_SUCCESS);
+    { RegistryKey key(raw); }
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"HandlesTest");
+    DWORD subkeys = 0;
+    EXPECT_NE(RegQueryInfoKeyW(raw, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr),
+              ERROR_SUCCESS);
+    ACCEL entry{FVIRTKEY, VK_F3, 1};
+    HACCEL table = CreateAcceleratorTableW(&entry, 1);
+    ASSERT_NE(table, nullptr);
+    { AcceleratorTable owner(table); }
+    EXPECT_EQ(CopyAcceleratorTableW(table, nullptr, 0), 0);
 }
 
 } // namespace

@@ -474,10 +474,10 @@ INSTANTIATE_TEST_SUITE_P(Print, PrintDialogSelection,
                          [](const testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
 
 std::wstring DeviceName(HGLOBAL devNamesMemory) {
-    GlobalLockGuard names(devNamesMemory);
+    GlobalLockGuard names = LockGlobal(devNamesMemory);
     if (!names)
         return L"";
-    const auto* devNames = static_cast<const DEVNAMES*>(names.get());
+    const auto* devNames = static_cast<const DEVNAMES*>(names.get().pointer);
     return reinterpret_cast<const wchar_t*>(devNames) + devNames->wDeviceOffset;
 }
 
