@@ -1,22 +1,32 @@
 #include "shell/wait_cursor.h"
 
-int waitCursorDepth;
+namespace {
+// Process-wide: the commands that wait all run on the window's thread.
+int depth;
 HCURSOR savedCursor;
-HCURSOR waitCursorHandle;
+HCURSOR waitCursor;
+} // namespace
 
-void SetWaitCursor(bool on) {
-    if (on) {
-        if (waitCursorDepth++ == 0) {
-            if (!waitCursorHandle)
-                waitCursorHandle = LoadCursorW(nullptr, IDC_WAIT);
-            savedCursor = SetCursor(waitCursorHandle);
-        } else {
-            SetCursor(waitCursorHandle);
-        }
-        return;
-    }
-    if (waitCursorDepth <= 0)
-        return; // an unpaired end: nothing to restore
-    if (--waitCursorDepth == 0)
+WaitCursorScope::WaitCursorScope() {
+    if (!waitCursor)
+        waitCursor = LoadCursorW(nullptr, IDC_WAIT);
+    HCURSOR previous = SetCursor(waitCursor);
+    if (depth++ == 0)
+        savedCursor = previous;
+}
+
+WaitCursorScope::~WaitCursorScope() {
+    if (depth <= 0)
+        return; // the window tests forgot the waits before this one ended: nothing to restore
+    if (--depth == 0)
         SetCursor(savedCursor);
+}
+
+int WaitCursorDepth() {
+    return depth;
+}
+
+void ForgetWaitCursor() {
+    depth = 0;
+    savedCursor = nullptr;
 }

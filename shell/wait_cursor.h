@@ -2,18 +2,16 @@
 // The nesting wait cursor of the commands that take a while.
 #include <windows.h>
 
-// Process-wide wait-cursor state shared by every command that waits (see SetWaitCursor).
-extern int waitCursorDepth;
-extern HCURSOR savedCursor;
-extern HCURSOR waitCursorHandle;
-
-// on = true begins a wait, on = false ends one; nested waits restore the cursor only at the outermost end.
-void SetWaitCursor(bool on);
-
 // A wait for the length of a scope: every command that waits holds one, so the end comes on every path out.
-struct WaitCursorScope {
-    WaitCursorScope() { SetWaitCursor(true); }
-    ~WaitCursorScope() { SetWaitCursor(false); }
+// Waits nest: the cursor from before the outermost one comes back only when that one ends.
+class WaitCursorScope {
+public:
+    WaitCursorScope();
+    ~WaitCursorScope();
     WaitCursorScope(const WaitCursorScope&) = delete;
     WaitCursorScope& operator=(const WaitCursorScope&) = delete;
 };
+
+// How many waits are open; the window tests read it and start each test from none.
+int WaitCursorDepth();
+void ForgetWaitCursor();

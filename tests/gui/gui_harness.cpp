@@ -145,8 +145,7 @@ void ClearTestRegistry() {
 void MainWindowTest::SetUp() {
     ClearTestRegistry();
     ResetEditorState(GetModuleHandleW(nullptr));
-    waitCursorDepth = 0;
-    savedCursor = nullptr;
+    ForgetWaitCursor();
     BuildFileFilter();
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
@@ -178,8 +177,7 @@ void MainWindowTest::TearDown() {
     }
     PumpMessages();
     ResetEditorState(GetModuleHandleW(nullptr));
-    waitCursorDepth = 0;
-    savedCursor = nullptr;
+    ForgetWaitCursor();
 }
 
 void PumpMessages() {

@@ -463,25 +463,30 @@ TEST(WaitCursor, NestedWaitsRestoreOnlyAtOutermostEnd) {
     HCURSOR before = LoadCursorW(nullptr, IDC_CROSS);
     HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
     SetCursor(before);
-    waitCursorDepth = 0;
-    SetWaitCursor(true);
-    EXPECT_EQ(GetCursor(), wait);
-    SetWaitCursor(true);
-    EXPECT_EQ(GetCursor(), wait);
-    SetWaitCursor(false);
-    EXPECT_EQ(GetCursor(), wait) << "the inner end must keep the wait cursor";
-    EXPECT_EQ(waitCursorDepth, 1);
-    SetWaitCursor(false);
+    ForgetWaitCursor();
+    {
+        WaitCursorScope outer;
+        EXPECT_EQ(GetCursor(), wait);
+        {
+            WaitCursorScope inner;
+            EXPECT_EQ(GetCursor(), wait);
+        }
+        EXPECT_EQ(GetCursor(), wait) << "the inner end must keep the wait cursor";
+        EXPECT_EQ(WaitCursorDepth(), 1);
+    }
     EXPECT_EQ(GetCursor(), before);
-    EXPECT_EQ(waitCursorDepth, 0);
+    EXPECT_EQ(WaitCursorDepth(), 0);
 }
 
-TEST(WaitCursor, UnpairedEndLeavesDepthAtZero) {
-    waitCursorDepth = 0;
+TEST(WaitCursor, AWaitForgottenBeforeItsEndRestoresNothing) {
     HCURSOR before = LoadCursorW(nullptr, IDC_CROSS);
-    SetCursor(before);
-    SetWaitCursor(false);
-    EXPECT_EQ(waitCursorDepth, 0);
+    ForgetWaitCursor();
+    {
+        WaitCursorScope wait;
+        ForgetWaitCursor(); // as between two window tests
+        SetCursor(before);
+    }
+    EXPECT_EQ(WaitCursorDepth(), 0);
     EXPECT_EQ(GetCursor(), before);
 }
 
