@@ -102,12 +102,7 @@ void BatchReplaceAll(const SearchRequest& request, EditTarget& target, SearchRep
     lock.Release();
 
     if (!found) {
-        if (reporter) {
-            if (stopped)
-                reporter->SearchStopped(RegexErrorMessage(matchError));
-            else
-                reporter->NotFound(request.findWhat);
-        }
+        ReportSearchEnd(request, reporter, stopped, matchError);
         return;
     }
     if (replaced) {

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "search/search_flags.h"
+
 struct ListEdit {
     bool changed = false;
     int selection = -1; // what the list box selects afterwards (only meaningful when changed)
@@ -34,25 +36,20 @@ template <class T> ListEdit RemoveEntry(std::vector<T>& list, int selection) {
     return {true, static_cast<size_t>(selection) < list.size() ? selection : -1};
 }
 
-// The FR_ bits of the find/replace request that the batch commands read and write (the platform's values).
-inline constexpr unsigned kFlagDown = 0x01;
-inline constexpr unsigned kFlagWholeWord = 0x02;
-inline constexpr unsigned kFlagMatchCase = 0x04;
-
 // The Flags of a batch run's own request: always downwards, whole word only inside the pattern, case as chosen.
 inline unsigned BatchRunFlags(unsigned editorFlags, int matchCase) {
-    unsigned flags = (editorFlags & ~(kFlagWholeWord | kFlagMatchCase)) | kFlagDown;
+    unsigned flags = (editorFlags & ~(kFindWholeWord | kFindMatchCase)) | kFindDown;
     if (matchCase)
-        flags |= kFlagMatchCase;
+        flags |= kFindMatchCase;
     return flags;
 }
 
 // The editor's Flags after a run: the dialog's two choices written back, every other bit kept.
 inline unsigned BatchStoredFlags(unsigned editorFlags, int matchCase, int wholeWord) {
-    unsigned flags = editorFlags & ~(kFlagWholeWord | kFlagMatchCase);
+    unsigned flags = editorFlags & ~(kFindWholeWord | kFindMatchCase);
     if (wholeWord)
-        flags |= kFlagWholeWord;
+        flags |= kFindWholeWord;
     if (matchCase)
-        flags |= kFlagMatchCase;
+        flags |= kFindMatchCase;
     return flags;
 }

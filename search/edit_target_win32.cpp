@@ -4,15 +4,12 @@
 #include "search/text_positions.h"
 #include "shell/edit_control.h"
 #include "shell/editor_state.h"
+#include "shell/messages.h"
 #include "shell/strings.h"
 
 #include <string>
 
 namespace {
-
-const wchar_t* Wide(const char16_t* text) {
-    return reinterpret_cast<const wchar_t*>(text);
-}
 
 constexpr int kMessageUnits = 128;
 // A pattern longer than this is shortened in the invalid-expression box (up to 511 units can be typed).
@@ -67,8 +64,6 @@ void EditControlTarget::ScrollCaret() {
 void MessageBoxReporter::InvalidExpression(const char16_t* pattern, const std::u16string& errorText) {
     wchar_t head[kMessageUnits];
     LoadResourceString(IDS_INVALID_REGEX, head, kMessageUnits);
-    wchar_t caption[kMessageUnits];
-    LoadResourceString(IDS_PROGRAM_NAME, caption, kMessageUnits);
     // The library's text is joined in full; a long pattern is shortened with an ellipsis, so that the box
     // stays narrower than the screen.
     std::wstring text = head;
@@ -76,7 +71,7 @@ void MessageBoxReporter::InvalidExpression(const char16_t* pattern, const std::u
     text += Wide(ShortenWithEllipsis(pattern, kPatternShownUnits).c_str());
     text += L"':\n";
     text += Wide(errorText.c_str());
-    MessageBoxW(g_state.findDialog, text.c_str(), caption, MB_ICONERROR);
+    ShowMessageText(g_state.findDialog, text.c_str(), MB_ICONERROR);
 }
 
 void MessageBoxReporter::NotFound(const char16_t* findWhat) {
@@ -84,9 +79,7 @@ void MessageBoxReporter::NotFound(const char16_t* findWhat) {
     LoadResourceString(IDS_CANNOT_FIND, format, kMessageUnits);
     wchar_t text[kMessageUnits];
     FormatBounded(text, kMessageUnits, format, Wide(findWhat));
-    wchar_t caption[kMessageUnits];
-    LoadResourceString(IDS_PROGRAM_NAME, caption, kMessageUnits);
-    MessageBoxW(g_state.findDialog, text, caption, MB_OK);
+    ShowMessageText(g_state.findDialog, text, MB_OK);
 }
 
 void MessageBoxReporter::SearchStopped(const std::u16string& errorText) {
@@ -94,15 +87,11 @@ void MessageBoxReporter::SearchStopped(const std::u16string& errorText) {
     LoadResourceString(IDS_SEARCH_STOPPED, format, kMessageUnits);
     wchar_t text[kMessageUnits * 2];
     FormatBounded(text, kMessageUnits * 2, format, Wide(errorText.c_str()));
-    wchar_t caption[kMessageUnits];
-    LoadResourceString(IDS_PROGRAM_NAME, caption, kMessageUnits);
-    MessageBoxW(g_state.findDialog, text, caption, MB_ICONERROR);
+    ShowMessageText(g_state.findDialog, text, MB_ICONERROR);
 }
 
 void MessageBoxReporter::ListTooLong() {
     wchar_t text[kMessageUnits * 2];
     LoadResourceString(IDS_BATCH_LIST_TOO_LONG, text, kMessageUnits * 2);
-    wchar_t caption[kMessageUnits];
-    LoadResourceString(IDS_PROGRAM_NAME, caption, kMessageUnits);
-    MessageBoxW(g_state.findDialog, text, caption, MB_ICONERROR);
+    ShowMessageText(g_state.findDialog, text, MB_ICONERROR);
 }

@@ -22,10 +22,6 @@
 
 namespace {
 
-char16_t FoldAscii(char16_t unit) {
-    return (unit >= u'A' && unit <= u'Z') ? char16_t(unit + 32) : unit;
-}
-
 class ReplaceAllRun {
 public:
     ReplaceAllRun(const SearchRequest& request, RegexMatcher* matcher, const char16_t* text, uint32_t count)
@@ -140,7 +136,7 @@ private:
         const uint32_t length = WindowLength();
         const char16_t* find = request.findWhat;
         const bool matchCase = (request.flags & kFindMatchCase) != 0;
-        const char16_t first = matchCase ? find[0] : FoldAscii(find[0]);
+        const char16_t first = matchCase ? find[0] : FoldAsciiCase(find[0]);
         const char16_t firstUpper = (first >= u'a' && first <= u'z') ? char16_t(first - 32) : first;
         for (uint32_t pos = start - origin; pos < length; ++pos) {
             // Look for the first unit quickly, then compare in full.
@@ -310,20 +306,13 @@ bool ReplaceAll(const SearchRequest& asked, EditTarget& target, SearchReporter* 
         return FindOrReplace(request, target, reporter, true, true);
 
     RegexMatcher matcher;
-    if (request.useRegex) {
-        std::u16string errorText;
-        if (!matcher.Compile(request.findWhat, (request.flags & kFindMatchCase) == 0, &errorText)) {
-            if (reporter)
-                reporter->InvalidExpression(request.findWhat, errorText);
-            return false;
-        }
-    }
+    if (!CompileRequestPattern(request, matcher, reporter))
+        return false;
     TextLock lock(target);
     if (!lock.Acquire())
         return false;
     if (lock.count == 0) {
-        if (reporter)
-            reporter->NotFound(request.findWhat);
+        ReportSearchEnd(request, reporter, false, 0);
         return false;
     }
     ReplaceAllRun run(request, request.useRegex ? &matcher : nullptr, lock.text, lock.count);
@@ -333,12 +322,7 @@ bool ReplaceAll(const SearchRequest& asked, EditTarget& target, SearchReporter* 
     int matchError = 0;
     bool replaced = run.Run(&stopped, &matchError);
     if (!run.firstStepFound) {
-        if (reporter) {
-            if (stopped)
-                reporter->SearchStopped(RegexErrorMessage(matchError));
-            else
-                reporter->NotFound(request.findWhat);
-        }
+        ReportSearchEnd(request, reporter, stopped, matchError);
         return false;
     }
     if (replaced) {

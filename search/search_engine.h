@@ -4,12 +4,9 @@
 // one edit they make or instead of it; the window side turns that into a message.
 #include "search/edit_target.h"
 
-#include <cstdint>
+#include "search/search_flags.h"
 
-// The request bits the engine reads; the same values as the platform's FR_DOWN, FR_WHOLEWORD, FR_MATCHCASE.
-constexpr uint32_t kFindDown = 0x01;
-constexpr uint32_t kFindWholeWord = 0x02;
-constexpr uint32_t kFindMatchCase = 0x04;
+#include <cstdint>
 
 struct SearchRequest {
     uint32_t flags = kFindDown;
@@ -18,11 +15,25 @@ struct SearchRequest {
     bool useRegex = false;
 };
 
+class RegexMatcher;
+
 bool IsWordChar(char16_t unit);
+// The plain search's case rule without Match case: the ASCII letters A to Z compare as a to z, every other
+// unit as it is.
+constexpr char16_t FoldAsciiCase(char16_t unit) {
+    return (unit >= u'A' && unit <= u'Z') ? char16_t(unit + (u'a' - u'A')) : unit;
+}
 // Whether the plain search text occurs at pos under the request's case and whole-word rules, beginning and
 // ending between characters (never inside a surrogate pair or a CR LF). text is zero-terminated after count
 // units.
 bool MatchPlainAt(const SearchRequest& request, const char16_t* text, uint32_t count, uint32_t pos);
+
+// Compiles the request's regular expression into matcher (true at once for plain text). On failure it tells
+// reporter, when there is one, the pattern and the library's reason.
+bool CompileRequestPattern(const SearchRequest& request, RegexMatcher& matcher, SearchReporter* reporter);
+// What a search that found nothing tells reporter (may be null): that the library gave up with the error code
+// matchError (stopped), or that the search text is not there.
+void ReportSearchEnd(const SearchRequest& request, SearchReporter* reporter, bool stopped, int matchError);
 
 // One step: replace the selection when asked and it is an occurrence, then select the next (or previous)
 // occurrence. Messages go to reporter (may be null) only when report is true. When stopCode is given it

@@ -1,10 +1,6 @@
 #include "settings/registry_values_win32.h"
 
-namespace {
-const wchar_t* Wide(const char16_t* text) {
-    return reinterpret_cast<const wchar_t*>(text);
-}
-} // namespace
+#include "shell/strings.h"
 
 bool RegistryKeySource::Query(const char16_t* name, uint32_t* type, void* data, uint32_t* size) const {
     DWORD valueType = 0;

@@ -11,6 +11,7 @@
 #include "shell/edit_control.h"
 #include "shell/editor_state.h"
 #include "shell/handles.h"
+#include "shell/messages.h"
 #include "shell/size_arithmetic.h"
 #include "shell/strings.h"
 #include "shell/wait_cursor.h"
@@ -128,9 +129,7 @@ INT_PTR CALLBACK GoToLineDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
             }
             wchar_t text[kMessageCapacity];
             LoadResourceString(IDS_LINE_OUT_OF_RANGE, text, kMessageCapacity);
-            wchar_t caption[kMessageCapacity];
-            LoadResourceString(IDS_PROGRAM_NAME, caption, kMessageCapacity);
-            MessageBoxW(dialog, text, caption, MB_OK);
+            ShowMessageText(dialog, text, MB_OK);
             HWND box = GetDlgItem(dialog, IDC_GOTO_LINE);
             SendMessageW(box, EM_SETSEL, 0, -1);
             SetFocus(box);

@@ -21,12 +21,10 @@ void ShowLastError() {
     DWORD code = GetLastError();
     if (code == 0)
         return;
-    wchar_t caption[kMessageCapacity];
-    LoadResourceString(IDS_ERROR_CAPTION, caption, kMessageCapacity);
     if (UINT own = OwnSentenceFor(code)) {
         wchar_t text[kMessageCapacity];
         LoadResourceString(own, text, kMessageCapacity);
-        MessageBoxW(g_state.mainWindow, text, caption, MB_ICONERROR);
+        ShowMessageText(g_state.mainWindow, text, MB_ICONERROR, IDS_ERROR_CAPTION);
         return;
     }
 
@@ -40,7 +38,7 @@ void ShowLastError() {
         FormatBounded(number, 16, L"%d", static_cast<int>(code));
         text = number;
     }
-    MessageBoxW(g_state.mainWindow, text, caption, MB_ICONERROR);
+    ShowMessageText(g_state.mainWindow, text, MB_ICONERROR, IDS_ERROR_CAPTION);
 }
 
 const wchar_t* DocumentPathOrUntitled(wchar_t* untitled, int capacity) {
@@ -57,9 +55,7 @@ int AskSaveChanges() {
     LoadResourceString(IDS_ASK_SAVE_CHANGES, format, kMessageCapacity);
     wchar_t text[kMessageCapacity];
     FormatBounded(text, kMessageCapacity, format, name);
-    wchar_t caption[kMessageCapacity];
-    LoadResourceString(IDS_PROGRAM_NAME, caption, kMessageCapacity);
-    return MessageBoxW(g_state.mainWindow, text, caption, MB_ICONQUESTION | MB_YESNOCANCEL);
+    return ShowMessageText(g_state.mainWindow, text, MB_ICONQUESTION | MB_YESNOCANCEL);
 }
 
 int AskRecoverUnsavedText(const wchar_t* name, const wchar_t* when) {
@@ -69,9 +65,7 @@ int AskRecoverUnsavedText(const wchar_t* name, const wchar_t* when) {
     LoadResourceString(IDS_ASK_RECOVER, format, kMessageCapacity);
     wchar_t text[kRecoverCapacity];
     FormatBounded(text, kRecoverCapacity, format, name, when);
-    wchar_t caption[kMessageCapacity];
-    LoadResourceString(IDS_PROGRAM_NAME, caption, kMessageCapacity);
-    return MessageBoxW(g_state.mainWindow, text, caption, MB_ICONQUESTION | MB_YESNO);
+    return ShowMessageText(g_state.mainWindow, text, MB_ICONQUESTION | MB_YESNO);
 }
 
 UINT CaptionIdForStyle(UINT style) {
@@ -83,7 +77,11 @@ int ShowFormattedMessage(HWND owner, UINT id, const wchar_t* argument, UINT styl
     LoadResourceString(id, format, kMessageCapacity);
     wchar_t text[kMessageCapacity];
     FormatBounded(text, kMessageCapacity, format, argument ? argument : L"");
+    return ShowMessageText(owner, text, style);
+}
+
+int ShowMessageText(HWND owner, const wchar_t* text, UINT style, UINT captionId) {
     wchar_t caption[kMessageCapacity];
-    LoadResourceString(CaptionIdForStyle(style), caption, kMessageCapacity);
+    LoadResourceString(captionId ? captionId : CaptionIdForStyle(style), caption, kMessageCapacity);
     return MessageBoxW(owner, text, caption, style);
 }

@@ -18,6 +18,10 @@ int AskSaveChanges();
 // path or "Untitled", when the local time of the text. IDYES or IDNO.
 int AskRecoverUnsavedText(const wchar_t* name, const wchar_t* when);
 
+// Shows text in a box of this style under the caption string captionId; 0 takes CaptionIdForStyle's. Returns
+// the button pressed.
+int ShowMessageText(HWND owner, const wchar_t* text, UINT style, UINT captionId = 0);
+
 // Formats string `id` with `argument` and shows it. The caption is "ERROR" for warning boxes and the
 // program's name for every other style. Returns the button pressed.
 int ShowFormattedMessage(HWND owner, UINT id, const wchar_t* argument, UINT style);

@@ -3,6 +3,15 @@
 // through these two, so text that does not fit is always cut at capacity - 1 units and terminated.
 #include <windows.h>
 
+// The program's wide text is the core's UTF-16: the same units seen through the other type.
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+inline const wchar_t* Wide(const char16_t* text) {
+    return reinterpret_cast<const wchar_t*>(text);
+}
+inline const char16_t* Units(const wchar_t* text) {
+    return reinterpret_cast<const char16_t*>(text);
+}
+
 // Loads string resource `id` of g_state.instance into buffer (capacity units, NUL included). Returns the
 // number of units copied; on failure (no such string) the buffer holds the empty string and 0 is returned.
 int LoadResourceString(UINT id, wchar_t* buffer, int capacity);

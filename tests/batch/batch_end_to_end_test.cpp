@@ -27,7 +27,7 @@ struct RunResult {
 // The request the commands give to the batch run: regular expression, downwards, case as chosen.
 SearchRequest BatchRequest(const BatchReplacement& built, bool matchCase) {
     SearchRequest request;
-    request.flags = BatchRunFlags(kFlagWholeWord, matchCase); // whole word never reaches the engine
+    request.flags = BatchRunFlags(kFindWholeWord, matchCase); // whole word never reaches the engine
     request.findWhat = built.pattern.c_str();
     request.replaceWith = built.replacement.c_str();
     request.useRegex = true;
