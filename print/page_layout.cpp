@@ -126,40 +126,38 @@ private:
         y_ = area.top + job_.bands.headerHeight + job_.bands.headerGap;
         StartRun(position_, area.left);
 
-        auto canceled = [&] {
-            if (!progress_.CancelRequested())
-                return false;
-            surface_.EndBody();
-            return true;
-        };
         auto pageFull = [&] { return y_ + lineHeight >= limit; };
 
         while (position_ < job_.length) {
             const char16_t unit = job_.text[position_];
+            int32_t w = 0;
+            if (unit != kCr && unit != kLf && unit != kTab) {
+                w = surface_.MeasureUnit(unit);
+                lastWidth_ = w;
+                x_ += w;
+                if (x_ + w < area.right) {
+                    ++position_;
+                    continue;
+                }
+                // No room for one more unit of this width after it: the line wraps before it.
+            }
+            // The run ends before this unit. It is drawn, and every such end looks for a cancel request.
+            DrawPending();
+            if (progress_.CancelRequested()) {
+                surface_.EndBody();
+                return BodyEnd::Canceled;
+            }
             if (unit == kCr) {
-                DrawPending();
-                if (canceled())
-                    return BodyEnd::Canceled;
                 ++position_;
                 StartRun(position_, x_); // the LF that follows does the work
                 continue;
             }
             if (unit == kLf) {
-                DrawPending();
-                if (canceled())
-                    return BodyEnd::Canceled;
                 ++position_;
                 x_ = area.left;
                 y_ += lineHeight;
                 StartRun(position_, area.left);
-                if (pageFull())
-                    break;
-                continue;
-            }
-            if (unit == kTab) {
-                DrawPending();
-                if (canceled())
-                    return BodyEnd::Canceled;
+            } else if (unit == kTab) {
                 ++position_;
                 if (tabWidth > 0)
                     x_ = x_ + tabWidth - ((x_ - area.left) % tabWidth);
@@ -169,29 +167,16 @@ private:
                     y_ += lineHeight;
                     StartRun(position_, area.left);
                 }
-                if (pageFull())
+            } else {
+                y_ += lineHeight;
+                if (pageFull() && position_ != firstOfPage) {
+                    StartRun(position_, area.left); // it opens the next page
                     break;
-                continue;
-            }
-            const int32_t w = surface_.MeasureUnit(unit);
-            lastWidth_ = w;
-            x_ += w;
-            if (x_ + w < area.right) {
+                }
+                StartRun(position_, area.left);
+                x_ = area.left + w;
                 ++position_;
-                continue;
             }
-            // No room for one more unit of this width after it: the line wraps before it.
-            DrawPending();
-            if (canceled())
-                return BodyEnd::Canceled;
-            y_ += lineHeight;
-            if (pageFull() && position_ != firstOfPage) {
-                StartRun(position_, area.left); // it opens the next page
-                break;
-            }
-            StartRun(position_, area.left);
-            x_ = area.left + w;
-            ++position_;
             if (pageFull())
                 break;
         }

@@ -1,11 +1,13 @@
 #include "shell/edit_control.h"
 
+#include <string>
 #include <utility>
 
 #include "resources/resource.h"
 #include "shell/editor_state.h"
 #include "shell/handles.h"
 #include "shell/messages.h"
+#include "shell/shell_rules.h"
 #include "shell/size_arithmetic.h"
 #include "shell/status_bar.h"
 #include "shell/strings.h"
@@ -150,13 +152,11 @@ void UpdateWindowTitle(bool force) {
 
     wchar_t program[kCaptionCapacity];
     LoadResourceString(IDS_PROGRAM_NAME, program, kCaptionCapacity);
-    wchar_t name[kCaptionCapacity];
-    if (g_state.fileTitle[0])
-        CopyBounded(name, kCaptionCapacity, g_state.fileTitle);
-    else
-        LoadResourceString(IDS_UNTITLED, name, kCaptionCapacity);
+    wchar_t untitled[kCaptionCapacity];
+    LoadResourceString(IDS_UNTITLED, untitled, kCaptionCapacity);
+    const std::u16string text = DocumentCaption(marker != 0, Units(g_state.fileTitle), Units(untitled), Units(program));
     wchar_t caption[kCaptionCapacity];
-    FormatBounded(caption, kCaptionCapacity, L"%s%s - %s", marker ? L"*" : L"", name, program);
+    CopyBounded(caption, kCaptionCapacity, Wide(text.c_str()));
     SetWindowTextW(g_state.mainWindow, caption);
 }
 

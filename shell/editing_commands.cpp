@@ -4,7 +4,10 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <iterator>
+#include <string>
 
 #include "resources/resource.h"
 #include "shell/display_scale_win32.h"
@@ -12,6 +15,7 @@
 #include "shell/editor_state.h"
 #include "shell/handles.h"
 #include "shell/messages.h"
+#include "shell/shell_rules.h"
 #include "shell/size_arithmetic.h"
 #include "shell/strings.h"
 #include "shell/wait_cursor.h"
@@ -32,7 +36,7 @@ void ReplaceSelection(const wchar_t* text) {
     Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
 }
 
-LRESULT EditLineIndex(void*, uint32_t line) {
+int64_t EditLineIndex(void*, uint32_t line) {
     return SendMessageW(g_state.editWindow, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
 }
 } // namespace
@@ -76,21 +80,9 @@ void GenerateGuidCommand() {
     GUID guid;
     if (FAILED(CoCreateGuid(&guid)))
         return;
-    wchar_t text[kPathCapacity];
-    if (StringFromGUID2(guid, text, kPathCapacity) == 0)
-        return;
-    ReplaceSelection(text);
-}
-
-int GoToTargetPosition(uint32_t line, uint32_t lineCount, int textLength, LineIndexFunction lineIndex, void* context) {
-    uint32_t n = line - 1;
-    if (line == 0 || n == 0)
-        return 0;
-    if (n < lineCount) {
-        LRESULT position = lineIndex(context, n);
-        return position < 0 ? 0 : static_cast<int>(position);
-    }
-    return textLength < 0 ? 0 : textLength;
+    GuidFields fields{guid.Data1, guid.Data2, guid.Data3, {}};
+    std::copy(std::begin(guid.Data4), std::end(guid.Data4), fields.data4);
+    ReplaceSelection(Wide(GuidText(fields).c_str()));
 }
 
 void GoToLineCommand() {
@@ -107,7 +99,7 @@ void GoToLineCommand() {
     goToLineRequest = nullptr;
     if (result != IDOK)
         return;
-    int position = GoToTargetPosition(request.line, request.lineCount, textLength, EditLineIndex, nullptr);
+    const int32_t position = GoToTargetPosition(request.line, request.lineCount, textLength, EditLineIndex, nullptr);
     SendMessageW(g_state.editWindow, EM_SETSEL, position, position);
     SendMessageW(g_state.editWindow, EM_SCROLLCARET, 0, 0);
 }
@@ -176,24 +168,13 @@ void NewWindowCommand() {
 bool ChooseReadmePath(const wchar_t* programPath, const wchar_t* name, wchar_t* buffer, int capacity) {
     if (capacity <= 0)
         return false;
-    buffer[0] = L'\0';
-    wchar_t folder[kPathCapacity];
-    CopyBounded(folder, kPathCapacity, programPath);
-    wchar_t* slash = wcsrchr(folder, L'\\');
-    if (slash)
-        *slash = L'\0';
-    // Candidates that do not fit are skipped rather than cut: a cut path names some other file.
-    for (const wchar_t* middle : {L"\\", L"\\..\\", L"\\..\\..\\"}) {
-        size_t length = wcslen(folder) + wcslen(middle) + wcslen(name);
-        if (length >= static_cast<size_t>(capacity))
-            continue;
-        FormatBounded(buffer, capacity, L"%s%s%s", folder, middle, name);
-        bool last = wcscmp(middle, L"\\..\\..\\") == 0;
-        if (last || GetFileAttributesW(buffer) != INVALID_FILE_ATTRIBUTES)
-            return true;
-    }
-    buffer[0] = L'\0';
-    return false;
+    auto exists = [](void*, const std::u16string& path) {
+        return GetFileAttributesW(Wide(path.c_str())) != INVALID_FILE_ATTRIBUTES;
+    };
+    const std::u16string path =
+        ReadmePathFor(Units(programPath), Units(name), static_cast<size_t>(capacity), exists, nullptr);
+    CopyBounded(buffer, capacity, Wide(path.c_str()));
+    return !path.empty();
 }
 
 void OpenReadmeCommand() {

@@ -29,12 +29,6 @@ void NewWindowCommand();
 void OpenReadmeCommand();
 void AboutCommand();
 
-// Where the caret goes for Go To: 1-based line `line` of a text with `lineCount` lines and `textLength`
-// units, given the first position of line n (EM_LINEINDEX).
-using LineIndexFunction = LRESULT (*)(void* context, uint32_t line);
-int GoToTargetPosition(uint32_t line, uint32_t lineCount, int textLength, LineIndexFunction lineIndex, void* context);
-
-// The README path chosen by Open README: next to the program, one folder up, else two folders up (not
-// tested). `name` is the README's file name, `programPath` the program's full path. Returns false when no
+// The README path chosen by Open README (ReadmePathFor, on the file system) into buffer. Returns false when no
 // candidate fits in `capacity` units (the buffer then holds the empty string).
 bool ChooseReadmePath(const wchar_t* programPath, const wchar_t* name, wchar_t* buffer, int capacity);

@@ -2,14 +2,19 @@
 #include "gui_harness.h"
 
 #include <commdlg.h>
+#include <objbase.h>
 
+#include <algorithm>
 #include <cwctype>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "shell/edit_control.h"
 #include "shell/editing_commands.h"
 #include "shell/editor_state.h"
+#include "shell/shell_rules.h"
+#include "shell/strings.h"
 #include "resources/resource.h"
 
 namespace {
@@ -101,20 +106,21 @@ TEST_F(EditingCommandsTest, GoToOnEmptyDocumentAcceptsOnlyOne) {
     EXPECT_EQ(start, 0u);
 }
 
-TEST(GoToTarget, PositionForLine) {
-    // Line starts of a five-line text as EM_LINEINDEX reports them; -1 for a line it does not know.
-    static const LRESULT starts[] = {0, 5, 10, 17, 23};
-    auto index = [](void*, uint32_t line) -> LRESULT { return line < 5 ? starts[line] : -1; };
-    const struct {
-        uint32_t line, lineCount;
-        int textLength;
-        int expected;
-    } cases[] = {
-        {1, 5, 27, 0}, {3, 5, 27, 10}, {5, 5, 27, 23}, {6, 5, 27, 27}, {6, 5, -1, 0}, {0, 5, 27, 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(GoToTargetPosition(c.line, c.lineCount, c.textLength, index, nullptr), c.expected)
-            << "line " << c.line;
+// The text Generate GUID inserts is the system's own form of the GUID.
+TEST(GuidText, IsWhatTheSystemWrites) {
+    for (int i = 0; i < 8; ++i) {
+        GUID guid;
+        ASSERT_EQ(CoCreateGuid(&guid), S_OK);
+        if (i == 1)
+            guid = GUID{0xFFFFFFFF, 0xFFFF, 0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+        if (i == 2)
+            guid = GUID{};
+        wchar_t expected[64];
+        ASSERT_GT(StringFromGUID2(guid, expected, 64), 0);
+        GuidFields fields{guid.Data1, guid.Data2, guid.Data3, {}};
+        std::copy(std::begin(guid.Data4), std::end(guid.Data4), fields.data4);
+        EXPECT_EQ(std::wstring(Wide(GuidText(fields).c_str())), expected);
+    }
 }
 
 bool LooksLikeGuid(const std::wstring& text) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -35,6 +37,100 @@ TEST(ShellRules, StatusBarEdgesKeepTheRightPartsScaled) {
         EXPECT_EQ(e.edges[1], c.edge1) << "width " << c.width << " at " << c.dpi << " dpi";
         EXPECT_EQ(e.edges[2], -1);
     }
+}
+
+TEST(ShellRules, GoToTargetIsTheLineStartOrTheEnd) {
+    // Line starts of a five-line text as EM_LINEINDEX reports them; -1 for a line it does not know.
+    static const int64_t starts[] = {0, 5, 10, 17, 23};
+    auto index = [](void*, uint32_t line) -> int64_t { return line < 5 ? starts[line] : -1; };
+    auto unknown = [](void*, uint32_t) -> int64_t { return -1; };
+    const struct {
+        uint32_t line, lineCount;
+        int32_t textLength;
+        bool known;
+        int32_t expected;
+    } cases[] = {
+        {1, 5, 27, true, 0}, {3, 5, 27, true, 10}, {5, 5, 27, true, 23},  {6, 5, 27, true, 27},
+        {6, 5, -1, true, 0}, {0, 5, 27, true, 0},  {4, 5, 27, false, 0},  {1, 1, 0, true, 0},
+        {2, 1, 0, true, 0},  {2, 1, 9, true, 9},   {99, 5, 27, true, 27},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GoToTargetPosition(c.line, c.lineCount, c.textLength, c.known ? +index : +unknown, nullptr),
+                  c.expected)
+            << "line " << c.line << " of " << c.lineCount;
+}
+
+TEST(ShellRules, GuidTextIsBracedUpperCaseHexInFiveGroups) {
+    const struct {
+        GuidFields guid;
+        const char16_t* text;
+    } cases[] = {
+        {{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}}, u"{00000000-0000-0000-0000-000000000000}"},
+        {{0xFFFFFFFF, 0xFFFF, 0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+         u"{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}"},
+        // The numbers keep their leading zeros; data4's bytes come in their order, not as one number.
+        {{0x6B29FC40, 0xCA47, 0x1067, {0xB3, 0x1D, 0x00, 0xDD, 0x01, 0x06, 0x62, 0xDA}},
+         u"{6B29FC40-CA47-1067-B31D-00DD010662DA}"},
+        {{0x00000001, 0x0002, 0x0403, {0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C}},
+         u"{00000001-0002-0403-0506-0708090A0B0C}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GuidText(c.guid), c.text);
+}
+
+TEST(ShellRules, ReadmePathIsTheFirstCandidateThereAndNeverACutOne) {
+    // The files that exist, for the fake file system.
+    struct Files {
+        std::set<std::u16string> present;
+        static bool Exists(void* self, const std::u16string& path) {
+            return static_cast<Files*>(self)->present.count(path) != 0;
+        }
+    };
+    const std::u16string program = u"C:\\a\\b\\inkwarden.exe";
+    const std::u16string here = u"C:\\a\\b\\README.txt";
+    const std::u16string up = u"C:\\a\\b\\..\\README.txt";
+    const std::u16string twoUp = u"C:\\a\\b\\..\\..\\README.txt";
+    const struct {
+        std::set<std::u16string> present;
+        size_t capacity;
+        std::u16string expected;
+    } cases[] = {
+        {{here, up}, 260, here},
+        {{up}, 260, up},
+        {{}, 260, twoUp}, // the last is not looked for
+        {{twoUp}, 260, twoUp},
+        // A candidate of capacity units or more is skipped, the last one too.
+        {{here, up}, here.size(), u""},
+        {{}, here.size() + 1, u""},
+        {{here}, here.size() + 1, here},
+        {{up}, up.size() + 1, up},
+        {{}, up.size() + 1, u""},
+        {{}, twoUp.size(), u""},
+        {{}, twoUp.size() + 1, twoUp},
+    };
+    for (const auto& c : cases) {
+        Files files{c.present};
+        EXPECT_TRUE(ReadmePathFor(program, u"README.txt", c.capacity, Files::Exists, &files) == c.expected)
+            << "capacity " << c.capacity << ", " << c.present.size() << " present";
+    }
+    // A program path without a folder: the candidates are made from the name alone.
+    Files none;
+    EXPECT_TRUE(ReadmePathFor(u"inkwarden.exe", u"README.txt", 260, Files::Exists, &none) ==
+                u"inkwarden.exe\\..\\..\\README.txt");
+}
+
+TEST(ShellRules, DocumentCaptionMarksChangesAndNamesAnUntitledDocument) {
+    const struct {
+        bool modified;
+        const char16_t* title;
+        const char16_t* expected;
+    } cases[] = {
+        {false, u"", u"Untitled - Inkwarden"},           {true, u"", u"*Untitled - Inkwarden"},
+        {false, u"notes.txt", u"notes.txt - Inkwarden"}, {true, u"notes.txt", u"*notes.txt - Inkwarden"},
+        {true, u"*.txt", u"**.txt - Inkwarden"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(DocumentCaption(c.modified, c.title, u"Untitled", u"Inkwarden") == c.expected);
 }
 
 } // namespace
