@@ -6,7 +6,7 @@
 
 #include "batch/replacement_lists.h"
 
-// One run of Cyclic Replace: made by the command, shared by dialogs 526 and 527, dropped when it returns.
+// One run of Cyclic Replace: made by the command, shared by dialogs IDD_CYCLIC_REPLACE and IDD_ADD_ITEM, dropped when it returns.
 struct CyclicReplaceData {
     CyclicItemList items;
     int matchCase;
@@ -16,7 +16,7 @@ struct CyclicReplaceData {
     std::u16string replacement;
 };
 
-// One run of Replace multiple at once: made by the command, shared by dialogs 528 and 529.
+// One run of Replace multiple at once: made by the command, shared by dialogs IDD_MULTIPLE_REPLACE and IDD_ADD_PAIR.
 struct MultipleReplaceData {
     ReplacePairList pairs;
     int matchCase;

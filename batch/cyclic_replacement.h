@@ -19,7 +19,7 @@ struct BatchReplacement {
 // Resource strings arrive through a 512-unit buffer, so at most this many units of a template are used.
 inline constexpr size_t kInfoTemplateMaxUnits = 511;
 
-// fewItemsText: string 402; headingText: string 403 (both as loaded from the string table).
+// fewItemsText: IDS_CYCLIC_TOO_FEW; headingText: IDS_CYCLIC_PREVIEW (both as loaded from the string table).
 BatchReplacement BuildCyclicReplacement(const CyclicItemList& items, int wholeWord, std::u16string_view fewItemsText,
                                         std::u16string_view headingText);
 

@@ -12,7 +12,7 @@
 inline constexpr size_t kConflictTemplateMaxUnits = 255;
 inline constexpr size_t kConflictTextMaxUnits = 511;
 
-// noPairsText: string 406; conflictTemplate: string 407 ("... Item %d and item %d ...").
+// noPairsText: IDS_MULTIPLE_TOO_FEW; conflictTemplate: IDS_MULTIPLE_CONFLICT ("... Item %d and item %d ...").
 BatchReplacement BuildMultipleReplacement(const ReplacePairList& pairs, int wholeWord, std::u16string_view noPairsText,
                                           std::u16string_view conflictTemplate);
 

@@ -100,7 +100,7 @@
 #define IDC_STATIC (-1)
 #endif
 
-// ---- Page setup dialog template 514 and print progress dialog 523 (print) ----
+// ---- Page setup dialog template and print progress dialog (print) ----
 #define IDD_PAGESETUP 514
 #define IDC_PAGESETUP_HELP 9 // IDHELP: the platform's dialog leaves it alone, the hook answers it
 #define IDC_PAGESETUP_HEADER_LABEL 320
@@ -112,7 +112,7 @@
 #define IDC_PRINTING_FILE 525
 #define IDC_PRINTING_PAGE 526
 
-// ---- Save As child template 516 (document) ----
+// ---- Save As child template (document) ----
 #define IDD_SAVE_ENCODING 516
 #define IDC_SAVE_ENCODING_LABEL 341
 #define IDC_SAVE_LINE_ENDING_LABEL 342
@@ -123,7 +123,7 @@
 // The question at start-up: the document's path or "Untitled", then the local time of the text.
 #define IDS_ASK_RECOVER 409
 
-// ---- Find and Replace templates 524/525 (search) ----
+// ---- Find and Replace templates (search) ----
 #define IDD_FIND 524
 #define IDD_REPLACE 525
 #define IDC_FIND_WHAT 1152
@@ -138,12 +138,12 @@
 // The library gave up on a search (a resource limit): "%s" is the library's text.
 #define IDS_SEARCH_STOPPED 408
 
-// ---- Cyclic Replace and Replace multiple at once dialogs 526-529 (batch) ----
+// ---- Cyclic Replace and Replace multiple at once dialogs (batch) ----
 #define IDD_CYCLIC_REPLACE 526
 #define IDD_ADD_ITEM 527
 #define IDD_MULTIPLE_REPLACE 528
 #define IDD_ADD_PAIR 529
-// Dialogs 526 and 528 share their controls.
+// IDD_CYCLIC_REPLACE and IDD_MULTIPLE_REPLACE share their controls.
 #define IDC_BATCH_ADD 1025
 #define IDC_BATCH_UP 1026
 #define IDC_BATCH_DOWN 1027
@@ -153,6 +153,6 @@
 #define IDC_BATCH_WHOLE_WORD 1041
 #define IDC_BATCH_LIST 1120
 #define IDC_BATCH_INFO 1152
-// Dialogs 527 and 529: the item or find text, and the replacement text of a pair.
+// IDD_ADD_ITEM and IDD_ADD_PAIR: the item or find text, and the replacement text of a pair.
 #define IDC_BATCH_ADD_TEXT 1152
 #define IDC_BATCH_ADD_REPLACE 1153

@@ -69,7 +69,7 @@ struct SettingsRecord {
     int32_t recoverySnapshots; // "fRecovery"
 };
 
-// The texts that come from the string table (strings 394, 352 and 353 in the user's language).
+// The texts that come from the string table (IDS_DEFAULT_FONT_FACE, IDS_DEFAULT_HEADER and IDS_DEFAULT_FOOTER in the user's language).
 struct SettingsDefaults {
     const char16_t* faceName;
     const char16_t* headerTemplate;

@@ -4,7 +4,7 @@
 
 namespace {
 
-// The English string-table texts 402 and 403.
+// The English string-table texts IDS_CYCLIC_TOO_FEW and IDS_CYCLIC_PREVIEW.
 constexpr std::u16string_view kFewItems = u"Please add two or more items for cyclic replacement.";
 constexpr std::u16string_view kHeading = u"We will perform the following cyclic replacement:\r\n\r\n";
 

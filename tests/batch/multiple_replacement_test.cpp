@@ -4,7 +4,7 @@
 
 namespace {
 
-// The English string-table texts 406 and 407.
+// The English string-table texts IDS_MULTIPLE_TOO_FEW and IDS_MULTIPLE_CONFLICT.
 constexpr std::u16string_view kNoPairs = u"Please add one or more items for multiple replacement at once.";
 constexpr std::u16string_view kConflict =
     u"Warning: Item %d and item %d are in conflict. Please place the longer search string on top.";

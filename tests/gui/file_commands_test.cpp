@@ -62,7 +62,7 @@ std::string Fixture(int encoding, int lineEnding) {
     return bytes;
 }
 
-// Template 516 is a child dialog of the common dialog, with the caption "Encoding" (not shown).
+// Template IDD_SAVE_ENCODING is a child dialog of the common dialog, with the caption "Encoding" (not shown).
 HWND EncodingChild(HWND dialog) {
     HWND child = nullptr;
     for (int i = 0; i < 200 && !child; ++i, Sleep(10))

@@ -368,7 +368,7 @@ TEST(StringTable, LoadStringFollowsTheUserInterfaceLanguage) {
     EXPECT_STREQ(file, japanese ? L"\u30D5\u30A1\u30A4\u30EB(&F)" : L"&File");
 }
 
-// ---- Menu 513 ----
+// ---- Menu IDR_MAINMENU ----
 
 class MenuInLanguage : public testing::TestWithParam<LanguageCase> {};
 
@@ -472,7 +472,7 @@ TEST(Menu, SampleTexts) {
     }
 }
 
-// ---- Accelerators 515 ----
+// ---- Accelerators IDR_ACCELERATORS ----
 
 TEST(Accelerators, VirtualKeysWithoutDuplicatesAndTheSameInBothLanguages) {
     std::vector<Accelerator> english = ReadAccelerators(kEnglish);
@@ -501,7 +501,7 @@ TEST(Accelerators, KeysWithoutMenuLabel) {
         EXPECT_NE(a.key, VK_DELETE) << "the edit control handles Delete itself";
 }
 
-// ---- Dialog 519 ----
+// ---- Dialog IDD_GOTO ----
 
 TEST(GoToDialog, LayoutFontAndControls) {
     struct Case {
