@@ -1,20 +1,17 @@
 #!/bin/bash
-# scripts/fuzz.sh SECONDS: builds the decoder's libFuzzer target with clang (ASan and UBSan) into build/fuzz
-# and runs it for SECONDS (default 60) on a corpus kept there, seeded with small files made here. The
-# target also holds the UTF-8 kernels against a plain reference and against ICU (libicu-dev).
+# scripts/fuzz.sh SECONDS: builds the decoder's libFuzzer target (the CMake preset fuzz: clang, ASan and UBSan,
+# in build/fuzz) and runs it for SECONDS (default 60) on a corpus kept there, seeded with small files made
+# here. The target also holds the UTF-8 kernels against a plain reference and against ICU (libicu-dev).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 out=$root/build/fuzz
 mkdir -p "$out/corpus" "$out/seeds"
 
-# shellcheck disable=SC2046
-clang++ -std=c++20 -O2 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root" \
-    -I"$root/tests" "$root/tests/fuzz/decode_fuzzer.cpp" "$root/document/text_kernels.cpp" \
-    "$root/document/utf8_kernels.cpp" "$root/document/text_decoding.cpp" "$root/document/text_encoding.cpp" \
-    "$root/document/text_services_portable.cpp" "$root/document/file_access_portable.cpp" \
-    "$root/document/utf_convert.cpp" \
-    $(pkg-config --cflags --libs icu-uc) -o "$out/decode_fuzzer"
+cd "$root"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target inkwarden_decode_fuzzer | { grep -v '^\[' || true; }
+fuzzer=$out/tests/fuzz/inkwarden_decode_fuzzer
 
 # One seed per decision: marks, 7-bit, NUL, invalid and valid UTF-8, UTF-16 without a mark, line breaks.
 seed() { printf "$2" >"$out/seeds/$1"; }
@@ -34,7 +31,7 @@ seed utf8-ill-formed '\xef\xbb\xbfa\xe0\x80\x80b\xed\xa0\x80c\xf4\x90\x80\x80\xc
 seed utf8-cut-at-end 'line\r\n\xe6\x97'
 
 cd "$out"
-"$out/decode_fuzzer" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$out/corpus" "$out/seeds" \
+"$fuzzer" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$out/corpus" "$out/seeds" \
     2>&1 | tee "$out/last-run.log" | grep -E '^#[0-9]+ +DONE|^stat::|ERROR|SUMMARY|crash-' || true
 # libFuzzer leaves a crash-* or leak-* file in the working folder when it finds something.
 if grep -q 'ERROR: libFuzzer\|SUMMARY: ' "$out/last-run.log"; then

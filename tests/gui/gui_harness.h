@@ -1,9 +1,8 @@
 #pragma once
 // Harness of the window-side tests (inkwarden_gui_tests, run under Wine on a virtual display).
 //
-// Adding tests: put a file NAME_test.cpp under tests/gui/ and list it in tests/gui/CMakeLists.txt (the
-// block "Test files"), or, from your own folder, target_sources(inkwarden_gui_tests PRIVATE ...) in a
-// tests/gui/NAME.cmake, which tests/gui/CMakeLists.txt includes on its own.
+// Adding tests: put a file NAME_gui_test.cpp in the tests folder of its subsystem (tests/gui for the shell's
+// own) and list it with inkwarden_gui_tests(...) in that folder's CMakeLists.txt.
 //
 // In-process tests: derive from MainWindowTest (TEST_F). SetUp clears g_state, loads the settings from an
 // empty registry (HKEY_CURRENT_USER is redirected to a scratch key, emptied before every test), creates the

@@ -1,3 +1,5 @@
+# What every target of the program shares: its warnings, and the sorting of each folder's sources into the
+# portable core, the two halves of the platform seams and the window side.
 add_library(inkwarden_warnings INTERFACE)
 target_compile_options(inkwarden_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
