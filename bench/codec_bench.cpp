@@ -26,6 +26,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "shell/handles.h"
 #else
 #include <fcntl.h>
 #include <unicode/ustring.h>
@@ -39,9 +41,9 @@ class OpenFile {
 public:
     OpenFile(const char* path, bool write) {
 #ifdef _WIN32
-        handle_ = CreateFileA(path, write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ok_ = handle_ != INVALID_HANDLE_VALUE;
+        handle_.reset(CreateFileA(path, write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ok_ = static_cast<bool>(handle_);
 #else
         fd_ = write ? open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : open(path, O_RDONLY);
         ok_ = fd_ >= 0;
@@ -50,10 +52,7 @@ public:
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
     ~OpenFile() {
-#ifdef _WIN32
-        if (ok_)
-            CloseHandle(handle_);
-#else
+#ifndef _WIN32
         if (ok_)
             close(fd_);
 #endif
@@ -63,7 +62,7 @@ public:
     }
     FileRef ref() const {
 #ifdef _WIN32
-        return handle_;
+        return handle_.get();
 #else
         return FileFromDescriptor(fd_);
 #endif
@@ -72,7 +71,7 @@ public:
 private:
     bool ok_ = false;
 #ifdef _WIN32
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    KernelHandle handle_;
 #else
     int fd_ = -1;
 #endif

@@ -13,17 +13,17 @@
 #include <string>
 
 #include "shell/editor_state.h"
+#include "shell/handles.h"
 #include "resources/resource.h"
 
 // The input file, one unit per byte (the benchmark texts are ASCII); empty when it cannot be read.
 inline std::u16string ReadAsciiFile(const wchar_t* path) {
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    KernelHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file)
         return {};
-    std::string bytes(GetFileSize(file, nullptr), '\0');
+    std::string bytes(GetFileSize(file.get(), nullptr), '\0');
     DWORD got = 0;
-    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-    CloseHandle(file);
+    ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
     return std::u16string(bytes.begin(), bytes.begin() + got);
 }
 

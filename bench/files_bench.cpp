@@ -18,6 +18,7 @@
 #include "bench/main_window_bench.h"
 #include "document/file_commands.h"
 #include "document/safe_save_win32.h"
+#include "shell/edit_control.h"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
@@ -55,10 +56,9 @@ int wmain(int argc, wchar_t** argv) {
     Pump();
     double save = MedianMs(runs, [&] { SaveToFile(); });
     double write = MedianMs(runs, [&] {
-        HLOCAL block = reinterpret_cast<HLOCAL>(SendMessageW(edit, EM_GETHANDLE, 0, 0));
-        const wchar_t* locked = static_cast<const wchar_t*>(LocalLock(block));
-        SaveTextFileSafely(path, locked, static_cast<uint32_t>(length), g_state.fileEncoding, g_state.lineEnding);
-        LocalUnlock(block);
+        LocalLockGuard lock = LockEditText(edit);
+        SaveTextFileSafely(path, static_cast<const wchar_t*>(lock.get().pointer), static_cast<uint32_t>(length),
+                           g_state.fileEncoding, g_state.lineEnding);
     });
 
     std::printf("open %.1f\nsettext %.1f\nsave %.1f\nwrite %.1f\nunits %d\npeak-working-set %lu\npeak-commit %lu\n",

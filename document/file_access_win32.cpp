@@ -30,7 +30,7 @@ struct Win32FileAccess final : FileAccess {
             SetLastError(error);
         return static_cast<const uint8_t*>(view);
     }
-    void UnmapView(const uint8_t* view, uint64_t) const override { UnmapViewOfFile(view); }
+    void UnmapView(const uint8_t* view, uint64_t) const override { MappedViewTraits::Close(view); }
     bool Write(FileRef file, const void* bytes, uint32_t count) const override {
         // A write can succeed with fewer bytes than asked for (a drive that fills up): the rest is written
         // again, so that a full drive fails the save instead of leaving a short file reported as whole.

@@ -18,7 +18,7 @@ bool WriteContent(HANDLE file, const wchar_t* text, uint32_t length, int encodin
 // Closes the handle, keeping the first failure's error code.
 bool CloseKeepingError(KernelHandle& file, bool ok) {
     DWORD error = GetLastError();
-    if (!CloseHandle(file.release()) && ok)
+    if (!CloseReporting(file) && ok)
         return false;
     if (!ok)
         SetLastError(error);

@@ -17,10 +17,10 @@ template <class Function> Function User32Function(const char* name) {
 } // namespace
 
 UINT ScreenDpi() {
-    ScreenDc screen(GetDC(nullptr));
+    WindowDc screen = GetWindowDc(nullptr);
     if (!screen)
         return kDefaultDpi;
-    const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
+    const int dpi = GetDeviceCaps(screen.get().dc, LOGPIXELSY);
     return dpi > 0 ? static_cast<UINT>(dpi) : kDefaultDpi;
 }
 

@@ -55,6 +55,11 @@ struct KernelHandleTraits : NullIsEmpty<HANDLE> {
     static void Close(HANDLE handle) { CloseHandle(handle); }
 };
 using KernelHandle = Unique<KernelHandleTraits>;
+// Closes the handle now and tells whether the close succeeded: for a file written through it, the close can
+// be the first to report that the writes failed.
+inline bool CloseReporting(KernelHandle& handle) {
+    return CloseHandle(handle.release()) != 0;
+}
 
 // A search of FindFirstFileW, ended with FindClose; it fails with INVALID_HANDLE_VALUE.
 struct FindHandleTraits : KernelHandleTraits {
@@ -79,12 +84,6 @@ struct DeviceContextTraits : NullIsEmpty<HDC> {
     static void Close(HDC dc) { DeleteDC(dc); }
 };
 using DeviceContext = Unique<DeviceContextTraits>;
-
-// The screen's device context from GetDC(nullptr), given back with ReleaseDC.
-struct ScreenDcTraits : NullIsEmpty<HDC> {
-    static void Close(HDC dc) { ReleaseDC(nullptr, dc); }
-};
-using ScreenDc = Unique<ScreenDcTraits>;
 
 // Local memory freed with LocalFree: FormatMessageW's buffers, and blocks not yet handed to an edit control.
 struct LocalMemoryTraits : NullIsEmpty<HLOCAL> {
@@ -146,6 +145,22 @@ struct GlobalLockTraits : MemoryLockTraits {
 using GlobalLockGuard = Unique<GlobalLockTraits>;
 inline GlobalLockGuard LockGlobal(HGLOBAL memory) {
     return GlobalLockGuard({memory, memory ? GlobalLock(memory) : nullptr});
+}
+
+// A window's device context from GetDC (the screen's for no window), given back with ReleaseDC to that window.
+struct WindowDcHandle {
+    HWND window;
+    HDC dc;
+};
+struct WindowDcTraits {
+    using Handle = WindowDcHandle;
+    static constexpr WindowDcHandle Empty() { return {nullptr, nullptr}; }
+    static bool Valid(const WindowDcHandle& handle) { return handle.dc != nullptr; }
+    static void Close(const WindowDcHandle& handle) { ReleaseDC(handle.window, handle.dc); }
+};
+using WindowDc = Unique<WindowDcTraits>;
+inline WindowDc GetWindowDc(HWND window) {
+    return WindowDc({window, GetDC(window)});
 }
 
 // An object selected into a device context: ending it selects the previous object back. It does not own the

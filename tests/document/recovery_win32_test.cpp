@@ -30,8 +30,8 @@ std::wstring TempFolder() {
 // The folder with everything in it, folders too.
 void RemoveFolder(const std::wstring& folder) {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    FindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &found));
+    if (search) {
         do {
             const std::wstring name = found.cFileName;
             if (name == L"." || name == L"..")
@@ -40,8 +40,8 @@ void RemoveFolder(const std::wstring& folder) {
                 RemoveFolder(folder + L"\\" + name);
             else
                 DeleteFileW((folder + L"\\" + name).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
+        } while (FindNextFileW(search.get(), &found));
+        search.reset();
     }
     RemoveDirectoryW(folder.c_str());
 }
@@ -183,6 +183,8 @@ TEST(RecoveryWriterLiveness, AReusedProcessIdOrAnEndedProcessIsNotTheWriter) {
     PROCESS_INFORMATION child{};
     ASSERT_TRUE(CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
                                &startup, &child));
+    KernelHandle thread(child.hThread);
+    KernelHandle process(child.hProcess);
     FILETIME created{}, exited{}, kernel{}, user{};
     ASSERT_TRUE(GetProcessTimes(child.hProcess, &created, &exited, &kernel, &user));
     uint64_t start = static_cast<uint64_t>(created.dwHighDateTime) << 32 | created.dwLowDateTime;
@@ -191,8 +193,6 @@ TEST(RecoveryWriterLiveness, AReusedProcessIdOrAnEndedProcessIsNotTheWriter) {
     TerminateProcess(child.hProcess, 9);
     WaitForSingleObject(child.hProcess, kWaitMs);
     EXPECT_FALSE(WriterIsRunning(child.dwProcessId, start));
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
 }
 
 using RecoveryStartupTest = RecoveryFolderTest;

@@ -11,6 +11,7 @@
 
 #include "document/recovery_win32.h"
 #include "document/safe_save_win32.h"
+#include "shell/handles.h"
 #include "shell/text_format.h"
 
 namespace {
@@ -26,33 +27,32 @@ std::wstring TempFolder() {
 }
 
 std::string ReadAll(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file)
         return "<missing>";
     std::string data;
     char chunk[65536];
     DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
+    while (ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) && got > 0)
         data.append(chunk, got);
-    CloseHandle(file);
     return data;
 }
 
 void WriteAll(const std::wstring& path, const std::string& data) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    KernelHandle file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
     DWORD written = 0;
-    ASSERT_TRUE(WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr));
-    CloseHandle(file);
+    ASSERT_TRUE(WriteFile(file.get(), data.data(), static_cast<DWORD>(data.size()), &written, nullptr));
 }
 
 // Names in the folder other than the ones given.
 std::vector<std::wstring> Leftovers(const std::wstring& folder, std::vector<std::wstring> expected) {
     std::vector<std::wstring> extra;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    FindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &found));
+    if (!search)
         return extra;
     do {
         std::wstring name = found.cFileName;
@@ -63,8 +63,7 @@ std::vector<std::wstring> Leftovers(const std::wstring& folder, std::vector<std:
             known = known || e == name;
         if (!known)
             extra.push_back(name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &found));
     return extra;
 }
 
@@ -125,11 +124,11 @@ TEST_F(SafeSaveTest, AnEmptyTextGivesAZeroByteFileInEveryEncoding) {
 TEST_F(SafeSaveTest, TheSavedFileKeepsTheOriginalsAttributesAndCreationTime) {
     std::wstring path = Path(L"kept.txt");
     WriteAll(path, "old");
-    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    KernelHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file);
     FILETIME created = {0x12345600, 0x01D00000}; // a day in 2015
-    ASSERT_TRUE(SetFileTime(file, &created, nullptr, nullptr));
-    CloseHandle(file);
+    ASSERT_TRUE(SetFileTime(file.get(), &created, nullptr, nullptr));
+    file.reset();
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
     if (!(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN))
         GTEST_SKIP() << "this file system keeps no hidden attribute";
@@ -158,11 +157,10 @@ TEST_F(SafeSaveTest, TheSavedFileIsTheOriginalFile) {
     std::wstring path = Path(L"same.txt");
     WriteAll(path, "old content");
     auto identity = [&path] {
-        HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
+        KernelHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
         BY_HANDLE_FILE_INFORMATION info = {};
-        GetFileInformationByHandle(file, &info);
-        CloseHandle(file);
+        GetFileInformationByHandle(file.get(), &info);
         return (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     };
     const uint64_t before = identity();
@@ -267,11 +265,11 @@ TEST_F(SafeSaveTest, AnInUseFileIsReportedAndLeftAsItWas) {
     std::wstring path = Path(L"busy.txt");
     WriteAll(path, "kept");
     // Another program holds the file open and lets nobody write it.
-    HANDLE holder = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    KernelHandle holder(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
     EXPECT_FALSE(SaveTextFileSafely(path.c_str(), L"new", 3, Utf8, CrLf));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-    CloseHandle(holder);
+    holder.reset();
     EXPECT_EQ(ReadAll(path), "kept");
     EXPECT_TRUE(Leftovers(folder_, {L"busy.txt"}).empty());
 }
@@ -280,11 +278,11 @@ TEST_F(SafeSaveTest, AFileOpenInAnotherProgramThatAllowsWritingIsSavedInPlace) {
     std::wstring path = Path(L"shared.txt");
     WriteAll(path, "old text that is longer");
     // Another program reads the file and lets others write it, but not rename or delete it.
-    HANDLE holder =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    KernelHandle holder(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
     EXPECT_TRUE(SaveTextFileSafely(path.c_str(), L"new", 3, Utf8, CrLf)) << GetLastError();
-    CloseHandle(holder);
+    holder.reset();
     EXPECT_EQ(ReadAll(path), "new");
     // Wine's ReplaceFileW, when it fails, leaves an empty "rfNNNN.tmp" of its own; ours must be gone.
     for (const std::wstring& name : Leftovers(folder_, {L"shared.txt"})) {
@@ -338,18 +336,17 @@ protected:
         ASSERT_TRUE(GetDiskFreeSpaceExW(root_.c_str(), &available, &total, &free));
         ASSERT_GT(available.QuadPart, room) << "the drive is too full already";
         std::wstring filler = folder_ + L"\\filler.bin";
-        HANDLE file = CreateFileW(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        KernelHandle file(CreateFileW(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        ASSERT_TRUE(file);
         std::string block(65536, 'F');
         uint64_t left = available.QuadPart - room;
         DWORD written;
         while (left > 0) {
             DWORD n = static_cast<DWORD>(left < block.size() ? left : block.size());
-            if (!WriteFile(file, block.data(), n, &written, nullptr))
+            if (!WriteFile(file.get(), block.data(), n, &written, nullptr))
                 break;
             left -= n;
         }
-        CloseHandle(file);
     }
     std::wstring root_, folder_;
 };

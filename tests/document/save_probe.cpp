@@ -88,14 +88,14 @@ int wmain(int argc, wchar_t** argv) {
         std::wstring text = Generation(wcstoul(argv[3], nullptr, 10), wcstoul(argv[4], nullptr, 10));
         std::puts("saving");
         std::fflush(stdout);
-        HANDLE file =
-            CreateFileW(argv[2], GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
+        KernelHandle file(
+            CreateFileW(argv[2], GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file)
             return 1;
-        bool ok =
-            WriteTextFile(file, text.c_str(), static_cast<uint32_t>(text.size()), Utf8, CrLf) && SetEndOfFile(file);
-        CloseHandle(file);
-        return ok ? 0 : 1;
+        return WriteTextFile(file.get(), text.c_str(), static_cast<uint32_t>(text.size()), Utf8, CrLf) &&
+                       SetEndOfFile(file.get())
+                   ? 0
+                   : 1;
     }
     if (argc == 6 && wcscmp(argv[1], L"check") == 0) {
         unsigned lines = wcstoul(argv[3], nullptr, 10);

@@ -9,6 +9,7 @@
 
 #ifdef _WIN32
 #include "document/text_file_win32.h"
+#include "shell/handles.h"
 #else
 #include <cstdio>
 #include <fcntl.h>
@@ -28,37 +29,35 @@ public:
         wchar_t folder[MAX_PATH];
         GetTempPathW(MAX_PATH, folder);
         GetTempFileNameW(folder, L"iwc", 0, path_);
-        handle_ = CreateFileW(path_, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        handle_.reset(CreateFileW(path_, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
     ~TempFile() {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
+        handle_.reset();
         DeleteFileW(path_);
     }
-    HANDLE handle() const { return handle_; }
+    HANDLE handle() const { return handle_.get(); }
     void Put(const std::string& bytes) {
         DWORD written = 0;
-        WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        SetFilePointer(handle_, 0, nullptr, FILE_BEGIN);
+        WriteFile(handle_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        SetFilePointer(handle_.get(), 0, nullptr, FILE_BEGIN);
     }
     std::string Get() const {
-        HANDLE h =
-            CreateFileW(path_, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-        std::string bytes(GetFileSize(h, nullptr), '\0');
+        KernelHandle h(
+            CreateFileW(path_, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+        std::string bytes(GetFileSize(h.get(), nullptr), '\0');
         DWORD read = 0;
         if (!bytes.empty())
-            ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-        CloseHandle(h);
+            ReadFile(h.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
         return bytes;
     }
-    DWORD Position() const { return SetFilePointer(handle_, 0, nullptr, FILE_CURRENT); }
+    DWORD Position() const { return SetFilePointer(handle_.get(), 0, nullptr, FILE_CURRENT); }
 
 private:
     wchar_t path_[MAX_PATH] = {};
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    KernelHandle handle_;
 };
 
 TEST(TextFileWin32, ReadGivesAMovableUnlockedBlockAndLeavesThePosition) {
@@ -72,11 +71,13 @@ TEST(TextFileWin32, ReadGivesAMovableUnlockedBlockAndLeavesThePosition) {
     EXPECT_EQ(Utf8Bom, encoding);
     EXPECT_EQ(Lf, lineEnding);
     EXPECT_EQ(0u, LocalFlags(block) & LMEM_LOCKCOUNT);
-    const wchar_t* text = static_cast<const wchar_t*>(LocalLock(block));
-    ASSERT_NE(nullptr, text);
-    EXPECT_EQ(std::wstring(L"caf\u00E9\r\nline two\r\n"), std::wstring(text));
-    LocalUnlock(block);
-    EXPECT_EQ(nullptr, LocalFree(block));
+    {
+        LocalLockGuard lock = LockLocal(block);
+        ASSERT_TRUE(lock);
+        EXPECT_EQ(std::wstring(L"caf\u00E9\r\nline two\r\n"),
+                  std::wstring(static_cast<const wchar_t*>(lock.get().pointer)));
+    }
+    EXPECT_EQ(nullptr, LocalFree(block)) << "a block of its own, for the edit control to take";
     EXPECT_EQ(0u, file.Position());
 }
 
@@ -88,9 +89,10 @@ TEST(TextFileWin32, EmptyFileReadsAsEmptyUtf8) {
     ASSERT_NE(nullptr, block);
     EXPECT_EQ(Utf8, encoding);
     EXPECT_EQ(CrLf, lineEnding);
-    EXPECT_EQ(0, *static_cast<const wchar_t*>(LocalLock(block)));
-    LocalUnlock(block);
-    LocalFree(block);
+    LocalMemory owner(block);
+    LocalLockGuard lock = LockLocal(block);
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(0, *static_cast<const wchar_t*>(lock.get().pointer));
 }
 
 TEST(TextFileWin32, WriteGivesTheEncodedBytes) {

@@ -273,9 +273,8 @@ protected:
     }
     void TearDown() override { RemoveTree(root_); }
     void Touch(const std::wstring& path) {
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        CloseHandle(file);
+        KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        ASSERT_TRUE(file);
     }
     std::wstring Choose(const wchar_t* name) {
         wchar_t path[MAX_PATH];

@@ -125,15 +125,15 @@ TEST_F(EditorProcessTest, NewWindowStartsAnotherProcess) {
             Sleep(20);
     }
     ASSERT_NE(search.found, nullptr) << "waited for a second Penwick window";
-    HANDLE second = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, search.process);
+    KernelHandle second(
+        OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, search.process));
     EXPECT_TRUE(editor.WaitForCaption(search.found, L"Untitled - Inkwarden"));
     PostMessageW(search.found, WM_CLOSE, 0, 0);
     if (second) {
-        if (WaitForSingleObject(second, 20000) != WAIT_OBJECT_0) {
+        if (WaitForSingleObject(second.get(), 20000) != WAIT_OBJECT_0) {
             ADD_FAILURE() << "waited for the second editor to end";
-            TerminateProcess(second, 99);
+            TerminateProcess(second.get(), 99);
         }
-        CloseHandle(second);
     }
     CloseAndExpectZero(editor, window);
 }
@@ -145,11 +145,11 @@ namespace {
 TEST_F(EditorProcessTest, PrintSwitchOpensPrintDialogAndEndsWithZero) {
     std::wstring folder = MakeTempFolder();
     std::wstring path = folder + L"\\print me.txt";
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(file);
     DWORD written = 0;
-    WriteFile(file, "page", 4, &written, nullptr);
-    CloseHandle(file);
+    WriteFile(file.get(), "page", 4, &written, nullptr);
+    file.reset();
 
     EditorProcess editor;
     ASSERT_TRUE(editor.Start(L"/p \"" + path + L"\""));

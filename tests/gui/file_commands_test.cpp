@@ -23,11 +23,11 @@
 namespace {
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "cannot write the fixture";
+    KernelHandle file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file) << "cannot write the fixture";
     DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+    WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 bool Exists(const std::wstring& path) {
@@ -367,7 +367,8 @@ HDROP MakeDrop(const std::vector<std::wstring>& paths) {
     for (auto& p : paths)
         units += p.size() + 1;
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + units * sizeof(wchar_t));
-    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    GlobalLockGuard lock = LockGlobal(memory);
+    auto* drop = static_cast<DROPFILES*>(lock.get().pointer);
     drop->pFiles = sizeof(DROPFILES);
     drop->fWide = TRUE;
     auto* out = reinterpret_cast<wchar_t*>(drop + 1);
@@ -375,7 +376,6 @@ HDROP MakeDrop(const std::vector<std::wstring>& paths) {
         memcpy(out, p.c_str(), (p.size() + 1) * sizeof(wchar_t));
         out += p.size() + 1;
     }
-    GlobalUnlock(memory);
     return static_cast<HDROP>(memory);
 }
 
@@ -469,12 +469,12 @@ TEST_F(FileCommandsTest, AFileTooLargeToOpenIsRefusedInTheProgramsOwnWords) {
     std::wstring path = Path(L"huge.txt");
     {
         // Sparse: the size is what counts, not the bytes.
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        ASSERT_TRUE(file);
         LARGE_INTEGER size;
         size.QuadPart = (1LL << 32) + 1;
-        bool sized = SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file);
-        CloseHandle(file);
+        bool sized = SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN) && SetEndOfFile(file.get());
+        file.reset();
         if (!sized)
             GTEST_SKIP() << "no room for a sparse file of 4 GiB here (error " << GetLastError() << ")";
     }

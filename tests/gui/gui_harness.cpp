@@ -105,9 +105,7 @@ DWORD WINAPI WatchdogMain(void*) {
 void StartDialogWatchdog() {
     InitializeCriticalSection(&watchdogLock);
     watchedThread = GetCurrentThreadId();
-    HANDLE thread = CreateThread(nullptr, 0, WatchdogMain, nullptr, 0, nullptr);
-    if (thread)
-        CloseHandle(thread);
+    KernelHandle thread(CreateThread(nullptr, 0, WatchdogMain, nullptr, 0, nullptr)); // the watchdog runs on by itself
 }
 
 DWORD SetDialogWatchdogLimit(DWORD milliseconds) {
@@ -128,18 +126,18 @@ std::wstring TakeWatchdogReport() {
 
 void ClearTestRegistry() {
     // HKEY_CURRENT_USER is the scratch key here (see the test program's main): empty it.
-    HKEY root = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, nullptr, 0, KEY_ALL_ACCESS, &root) != ERROR_SUCCESS)
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, nullptr, 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS)
         return;
+    RegistryKey root(opened);
     wchar_t name[256];
     for (;;) {
         DWORD length = 256;
-        if (RegEnumKeyExW(root, 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegEnumKeyExW(root.get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
-        if (RegDeleteTreeW(root, name) != ERROR_SUCCESS)
+        if (RegDeleteTreeW(root.get(), name) != ERROR_SUCCESS)
             break;
     }
-    RegCloseKey(root);
 }
 
 void MainWindowTest::SetUp() {
@@ -275,7 +273,7 @@ UINT MenuItemStateAfterPopup(UINT id) {
 DialogAnswerer::DialogAnswerer(std::vector<DialogStep> steps, DWORD stepTimeoutMs)
     : steps_(std::move(steps)), stepTimeoutMs_(stepTimeoutMs), targetThread_(GetCurrentThreadId()) {
     InterlockedIncrement(&activeAnswerers);
-    thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
+    thread_.reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
     if (!thread_)
         failure_ = L"the helper thread could not start";
 }
@@ -343,16 +341,16 @@ std::wstring DialogAnswerer::Finish() {
         // Keep serving sent messages while waiting: the helper may be sending to a window of this thread.
         DWORD started = GetTickCount();
         while (GetTickCount() - started < 20000) {
-            DWORD result = MsgWaitForMultipleObjects(1, &thread_, FALSE, 100, QS_SENDMESSAGE);
+            HANDLE thread = thread_.get();
+            DWORD result = MsgWaitForMultipleObjects(1, &thread, FALSE, 100, QS_SENDMESSAGE);
             if (result == WAIT_OBJECT_0)
                 break;
             MSG message;
             PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
         }
-        if (WaitForSingleObject(thread_, 0) != WAIT_OBJECT_0 && failure_.empty())
+        if (WaitForSingleObject(thread_.get(), 0) != WAIT_OBJECT_0 && failure_.empty())
             failure_ = L"the dialog helper thread did not stop";
-        CloseHandle(thread_);
-        thread_ = nullptr;
+        thread_.reset();
     }
     return failure_;
 }
@@ -399,9 +397,8 @@ std::wstring SystemErrorText(DWORD code) {
     wchar_t* text = nullptr;
     FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code, 0,
                    reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring result = text ? text : L"";
-    LocalFree(text);
-    return result;
+    LocalMemory owner(text);
+    return text ? text : L"";
 }
 
 std::wstring MessageBoxText(HWND box) {
@@ -424,13 +421,13 @@ HICON MessageBoxIcon(HWND box) {
 }
 
 void NameDefaultPrinter() {
-    HKEY key = nullptr;
+    HKEY created = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", 0, nullptr, 0,
-                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+                        KEY_SET_VALUE, nullptr, &created, nullptr) != ERROR_SUCCESS)
         return;
+    RegistryKey key(created);
     const wchar_t device[] = L"PDF,wineps.drv,CUPS:PDF";
-    RegSetValueExW(key, L"device", 0, REG_SZ, reinterpret_cast<const BYTE*>(device), sizeof device);
-    RegCloseKey(key);
+    RegSetValueExW(key.get(), L"device", 0, REG_SZ, reinterpret_cast<const BYTE*>(device), sizeof device);
 }
 
 bool HasRequiredLanguage() {
@@ -445,11 +442,10 @@ bool HasRequiredLanguage() {
 EditorProcess::~EditorProcess() {
     if (!process_)
         return;
-    if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
-        TerminateProcess(process_, 99);
-        WaitForSingleObject(process_, 10000);
+    if (WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process_.get(), 99);
+        WaitForSingleObject(process_.get(), 10000);
     }
-    CloseHandle(process_);
 }
 
 bool EditorProcess::Start(const std::wstring& arguments, const std::vector<std::wstring>& extraEnvironment,
@@ -487,8 +483,8 @@ bool EditorProcess::Start(const std::wstring& arguments, const std::vector<std::
     if (!CreateProcessW(path.c_str(), buffer.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
                         environment.empty() ? nullptr : environment.data(), nullptr, &startup, &info))
         return false;
-    CloseHandle(info.hThread);
-    process_ = info.hProcess;
+    KernelHandle thread(info.hThread);
+    process_.reset(info.hProcess);
     id_ = info.dwProcessId;
     return true;
 }
@@ -518,7 +514,7 @@ HWND EditorProcess::WaitForMainWindow(DWORD timeoutMs) {
         EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
         if (search.found)
             return search.found;
-        if (WaitForSingleObject(process_, 20) != WAIT_TIMEOUT)
+        if (WaitForSingleObject(process_.get(), 20) != WAIT_TIMEOUT)
             return nullptr;
     } while (GetTickCount() - started < timeoutMs);
     return nullptr;
@@ -530,23 +526,23 @@ HWND EditorProcess::WaitForDialog(const std::wstring& caption, DWORD timeoutMs) 
         HWND dialog = FindDialog(0, id_, &caption);
         if (dialog)
             return dialog;
-        if (WaitForSingleObject(process_, 20) != WAIT_TIMEOUT)
+        if (WaitForSingleObject(process_.get(), 20) != WAIT_TIMEOUT)
             return nullptr;
     } while (GetTickCount() - started < timeoutMs);
     return nullptr;
 }
 
 bool EditorProcess::WaitForExit(DWORD* exitCode, DWORD timeoutMs) {
-    if (!process_ || WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0)
+    if (!process_ || WaitForSingleObject(process_.get(), timeoutMs) != WAIT_OBJECT_0)
         return false;
-    GetExitCodeProcess(process_, exitCode);
+    GetExitCodeProcess(process_.get(), exitCode);
     return true;
 }
 
 bool EditorProcess::Kill() {
-    if (!process_ || !TerminateProcess(process_, 99))
+    if (!process_ || !TerminateProcess(process_.get(), 99))
         return false;
-    return WaitForSingleObject(process_, 20000) == WAIT_OBJECT_0;
+    return WaitForSingleObject(process_.get(), 20000) == WAIT_OBJECT_0;
 }
 
 bool EditorProcess::WaitForCaption(HWND window, const std::wstring& caption, DWORD timeoutMs) {
@@ -594,26 +590,20 @@ std::wstring MakeTempFolder() {
 }
 
 std::string ReadBytes(const std::wstring& path) {
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    if (!file)
         return "<missing>";
     std::string data;
     char chunk[4096];
     DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
+    while (ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) && got > 0)
         data.append(chunk, got);
-    CloseHandle(file);
     return data;
 }
 
 std::wstring SystemText(DWORD code) {
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code, 0,
-                   reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring result = text ? text : L"";
-    LocalFree(text);
-    return result;
+    return SystemErrorText(code);
 }
 
 void RemoveTree(const std::wstring& folder) {

@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/handles.h"
+
 // ---- In-process main window ----
 
 class MainWindowTest : public ::testing::Test {
@@ -96,7 +98,7 @@ private:
     std::vector<DialogStep> steps_;
     DWORD stepTimeoutMs_;
     DWORD targetThread_;
-    HANDLE thread_ = nullptr;
+    KernelHandle thread_;
     volatile LONG stop_ = 0;
     bool finished_ = false;
     std::vector<SeenDialog> seen_;
@@ -156,7 +158,7 @@ public:
     DWORD Id() const { return id_; }
 
 private:
-    HANDLE process_ = nullptr;
+    KernelHandle process_;
     DWORD id_ = 0;
 };
 

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "cannot redirect HKEY_CURRENT_USER to a scratch key\n");
         return 2;
     }
+    RegistryKey scratchKey(scratch);
     StartDialogWatchdog();
     int result = RUN_ALL_TESTS();
     std::wstring report = TakeWatchdogReport();
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     }
 
     RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-    RegCloseKey(scratch);
+    scratchKey.reset();
     RegDeleteTreeW(HKEY_CURRENT_USER, scratchName.c_str());
     return result;
 }

@@ -62,8 +62,8 @@ TEST_F(MessageBoxTest, LastErrorShowsSystemTextUnderErrorCaption) {
     FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, ERROR_FILE_NOT_FOUND, 0,
                    reinterpret_cast<wchar_t*>(&expected), 0, nullptr);
     ASSERT_NE(expected, nullptr);
+    LocalMemory owner(expected);
     std::wstring expectedText = expected;
-    LocalFree(expected);
 
     DialogAnswerer answerer({Answer(L"ERROR", IDOK)});
     SetLastError(ERROR_FILE_NOT_FOUND);

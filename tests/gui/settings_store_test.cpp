@@ -16,16 +16,15 @@ const wchar_t kKey[] = L"Software\\Ambervane\\Inkwarden";
 
 class SettingsStoreTest : public MainWindowTest {
 protected:
-    HKEY OpenKey() {
+    RegistryKey OpenKey() {
         HKEY key = nullptr;
         EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
-        return key;
+        return RegistryKey(key);
     }
     void PutDword(const wchar_t* name, DWORD value) {
-        HKEY key = OpenKey();
-        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4);
-        RegCloseKey(key);
+        RegistryKey key = OpenKey();
+        RegSetValueExW(key.get(), name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4);
     }
     // Exactly the bytes given: Wine's RegSetValueExW would add a NUL to REG_SZ data that lack one.
     void PutRaw(const wchar_t* name, DWORD type, const void* data, DWORD bytes) {
@@ -33,12 +32,11 @@ protected:
         auto set = reinterpret_cast<SetValue>(
             reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtSetValueKey")));
         ASSERT_NE(set, nullptr);
-        HKEY key = OpenKey();
+        RegistryKey key = OpenKey();
         UNICODE_STRING valueName;
         valueName.Buffer = const_cast<wchar_t*>(name);
         valueName.Length = valueName.MaximumLength = static_cast<USHORT>(wcslen(name) * 2);
-        EXPECT_EQ(set(key, &valueName, 0, type, data, bytes), 0);
-        RegCloseKey(key);
+        EXPECT_EQ(set(key.get(), &valueName, 0, type, data, bytes), 0);
     }
     void PutString(const wchar_t* name, const std::wstring& text, bool withNul) {
         PutRaw(name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + (withNul ? 1 : 0)) * 2));
@@ -53,9 +51,9 @@ protected:
     std::wstring StoredString(const wchar_t* name) {
         wchar_t text[600] = {};
         DWORD size = sizeof text - 2, type = 0;
-        HKEY key = OpenKey();
-        EXPECT_EQ(RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
-        RegCloseKey(key);
+        RegistryKey key = OpenKey();
+        EXPECT_EQ(RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size),
+                  ERROR_SUCCESS);
         EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
         return std::wstring(text, size / 2).c_str();
     }
@@ -68,12 +66,11 @@ protected:
 
 TEST_F(SettingsStoreTest, AFirstRunWritesAll27Values) {
     SaveSettings();
-    HKEY key = OpenKey();
+    RegistryKey key = OpenKey();
     DWORD count = 0;
-    ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr,
-                               nullptr, nullptr),
+    ASSERT_EQ(RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr,
+                               nullptr, nullptr, nullptr),
               ERROR_SUCCESS);
-    RegCloseKey(key);
     EXPECT_EQ(count, 27u);
     EXPECT_EQ(StoredString(L"lfFaceName"), L"Lucida Console");
     EXPECT_EQ(StoredString(L"szHeader"), L"&f");
@@ -95,11 +92,10 @@ TEST_F(SettingsStoreTest, AFirstRunWritesAll27Values) {
 TEST_F(SettingsStoreTest, TheEndOfTheSessionSavesTheSettingsOnce) {
     wcscpy(g_state.findText, L"kept at logoff");
     SendMessageW(g_state.mainWindow, WM_ENDSESSION, FALSE, 0); // the session goes on: nothing yet
-    HKEY key = OpenKey();
+    RegistryKey key = OpenKey();
     DWORD count = 99;
-    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr,
+    RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr,
                      nullptr);
-    RegCloseKey(key);
     EXPECT_EQ(count, 0u) << "saved although the session did not end";
 
     ASSERT_EQ(SendMessageW(g_state.mainWindow, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
@@ -141,9 +137,7 @@ TEST_F(SettingsStoreTest, RejectedValuesFallBackWhileTheRestLoad) {
 }
 
 TEST_F(SettingsStoreTest, HeightsAtNinetySixDpiSaveAsWholePointSizes) {
-    HDC screen = GetDC(nullptr);
-    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const int dpi = GetDeviceCaps(GetWindowDc(nullptr).get().dc, LOGPIXELSY);
     if (dpi != 96)
         GTEST_SKIP() << "the screen has " << dpi << " dots per inch";
     const struct {

@@ -292,9 +292,8 @@ TEST_F(ShellWindowTest, CommandsOutsideTableDoNothing) {
 }
 
 TEST_F(ShellWindowTest, EraseBackgroundAnswersOne) {
-    HDC dc = GetDC(g_state.mainWindow);
-    EXPECT_EQ(SendMessageW(g_state.mainWindow, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 1);
-    ReleaseDC(g_state.mainWindow, dc);
+    WindowDc dc = GetWindowDc(g_state.mainWindow);
+    EXPECT_EQ(SendMessageW(g_state.mainWindow, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.get().dc), 0), 1);
 }
 
 TEST_F(ShellWindowTest, ExitClosesWindowAndPostsQuit) {
@@ -501,11 +500,11 @@ HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
         names += path + L'\0';
     names += L'\0';
     HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
-    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    GlobalLockGuard lock = LockGlobal(memory);
+    auto* drop = static_cast<DROPFILES*>(lock.get().pointer);
     drop->pFiles = sizeof(DROPFILES);
     drop->fWide = TRUE;
     memcpy(drop + 1, names.data(), names.size() * sizeof(wchar_t));
-    GlobalUnlock(memory);
     return memory;
 }
 
@@ -516,12 +515,12 @@ TEST_F(MainWindowMessagesTest, DroppingThreeFilesOpensOnlyTheFirst) {
     std::vector<std::wstring> paths;
     for (const wchar_t* name : {L"first.txt", L"second.txt", L"third.txt"}) {
         std::wstring path = folder + L"\\" + name;
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        ASSERT_TRUE(file);
         std::string content = std::string("text of ") + static_cast<char>(name[0]) + static_cast<char>(name[1]);
         DWORD written = 0;
-        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-        CloseHandle(file);
+        WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+        file.reset();
         paths.push_back(path);
     }
     SendMessageW(g_state.mainWindow, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);

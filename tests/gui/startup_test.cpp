@@ -56,13 +56,13 @@ TEST(EditorStateReset, ClearsAndSetsUtf8) {
 using MessageLoopTest = MainWindowTest;
 
 TEST_F(MessageLoopTest, EndsWithQuitCodeAndRunsAccelerators) {
-    HACCEL accelerators = LoadAcceleratorsW(g_state.instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
-    ASSERT_NE(accelerators, nullptr);
+    AcceleratorTable table(LoadAcceleratorsW(g_state.instance, MAKEINTRESOURCEW(IDR_ACCELERATORS)));
+    ASSERT_TRUE(table);
+    HACCEL accelerators = table.get();
     PostMessageW(g_state.editWindow, WM_KEYDOWN, VK_F5, 0x003F0001); // F5: Time/Date
     PostQuitMessage(7);
     EXPECT_EQ(RunMessageLoop(accelerators), 7);
     EXPECT_FALSE(EditText().empty()) << "F5 reached Time/Date through the accelerator table";
-    DestroyAcceleratorTable(accelerators);
 }
 
 // Hands one Ctrl+key press to the accelerator table, as the message loop does for a key message.
@@ -86,8 +86,9 @@ protected:
 };
 
 TEST_F(WrappedLoopTest, CtrlGDoesNothingUntilWordWrapIsOff) {
-    HACCEL accelerators = LoadAcceleratorsW(g_state.instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
-    ASSERT_NE(accelerators, nullptr);
+    AcceleratorTable table(LoadAcceleratorsW(g_state.instance, MAKEINTRESOURCEW(IDR_ACCELERATORS)));
+    ASSERT_TRUE(table);
+    HACCEL accelerators = table.get();
     {
         DialogAnswerer none({});
         PressControlKey(accelerators, 'G');
@@ -99,7 +100,6 @@ TEST_F(WrappedLoopTest, CtrlGDoesNothingUntilWordWrapIsOff) {
         PressControlKey(accelerators, 'G');
         EXPECT_EQ(goTo.Finish(), L"");
     }
-    DestroyAcceleratorTable(accelerators);
 }
 
 TEST_F(MessageLoopTest, PlacementWithoutStoredRectangleKeepsWindowsOwn) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "shell/handles.h"
+
 namespace {
 constexpr DWORD kSendTimeoutMs = 5000;
 constexpr int kDefaultDpi = 96;
@@ -65,22 +67,18 @@ struct Extent {
 
 // DrawTextW's own measurement with the control's font (a control without one draws with the system font).
 Extent MeasureText(HFONT font, const std::wstring& text, UINT format, int width) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    DeviceContext dc(CreateCompatibleDC(nullptr));
+    SelectedObject selected = SelectInto(dc.get(), font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
     RECT box{0, 0, std::max(width, 1), 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, format | DT_CALCRECT);
-    SelectObject(dc, previous);
-    DeleteDC(dc);
+    DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &box, format | DT_CALCRECT);
     return {box.right - box.left, box.bottom - box.top};
 }
 
 int HalfDigitWidth(HFONT font) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    DeviceContext dc(CreateCompatibleDC(nullptr));
+    SelectedObject selected = SelectInto(dc.get(), font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
     INT width = 0;
-    GetCharWidth32W(dc, L'0', L'0', &width);
-    SelectObject(dc, previous);
-    DeleteDC(dc);
+    GetCharWidth32W(dc.get(), L'0', L'0', &width);
     return width / 2;
 }
 
@@ -200,7 +198,7 @@ void CheckInside(HWND dialog, HWND control, const std::wstring& name, std::vecto
 // is what it draws with.
 struct StatusFont {
     HFONT font = nullptr;
-    bool owned = false;
+    GdiObject<HFONT> owned; // the font made here, for a bar that has none of its own
     explicit StatusFont(HWND bar) {
         font = FontOf(bar);
         if (font)
@@ -211,16 +209,10 @@ struct StatusFont {
         const BOOL got = forDpi ? forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, PlatformDpiOf(bar))
                                 : SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
         if (got) {
-            font = CreateFontIndirectW(&metrics.lfStatusFont);
-            owned = font != nullptr;
+            owned.reset(CreateFontIndirectW(&metrics.lfStatusFont));
+            font = owned.get();
         }
     }
-    ~StatusFont() {
-        if (owned)
-            DeleteObject(font);
-    }
-    StatusFont(const StatusFont&) = delete;
-    StatusFont& operator=(const StatusFont&) = delete;
 };
 } // namespace
 
@@ -231,10 +223,8 @@ UINT PlatformDpiOf(HWND window) {
         if (dpi)
             return dpi;
     }
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : kDefaultDpi;
-    if (screen)
-        ReleaseDC(nullptr, screen);
+    WindowDc screen = GetWindowDc(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen.get().dc, LOGPIXELSY) : kDefaultDpi;
     return static_cast<UINT>(dpi);
 }
 

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "shell/handles.h"
+
 namespace {
 
 struct ChildCase {
@@ -35,12 +37,10 @@ protected:
     }
     // The width of the text in the children's font.
     int TextWidth(const std::wstring& text) {
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ previous = SelectObject(dc, font_);
+        DeviceContext dc(CreateCompatibleDC(nullptr));
+        SelectedObject selected = SelectInto(dc.get(), font_);
         SIZE size{};
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        SelectObject(dc, previous);
-        DeleteDC(dc);
+        GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
         return size.cx;
     }
 

@@ -196,7 +196,7 @@ public:
 
     explicit PrintDriver(PrintChoice choice, OtherDialog other = nullptr, DWORD jobLimitMs = 60000)
         : choice_(choice), other_(std::move(other)), jobLimitMs_(jobLimitMs), target_(GetCurrentThreadId()) {
-        thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
+        thread_.reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
     }
     ~PrintDriver() { Finish(); }
 
@@ -204,13 +204,13 @@ public:
         if (thread_) {
             InterlockedExchange(&stop_, 1);
             DWORD started = GetTickCount();
+            HANDLE thread = thread_.get();
             while (GetTickCount() - started < 20000 &&
-                   MsgWaitForMultipleObjects(1, &thread_, FALSE, 100, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+                   MsgWaitForMultipleObjects(1, &thread, FALSE, 100, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
                 MSG message;
                 PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
             }
-            CloseHandle(thread_);
-            thread_ = nullptr;
+            thread_.reset();
         }
         return log_;
     }
@@ -305,7 +305,7 @@ private:
     OtherDialog other_;
     DWORD jobLimitMs_;
     DWORD target_;
-    HANDLE thread_ = nullptr;
+    KernelHandle thread_;
     volatile LONG stop_ = 0;
     DriverLog log_;
 };
@@ -339,13 +339,14 @@ struct NoProgress final : PrintProgress {
 };
 
 int LayoutPageCount(const std::wstring& text) {
-    HDC dc = CreateDCW(L"WINSPOOL", L"PDF", nullptr, nullptr);
-    if (!dc)
-        dc = CreateDCW(L"wineps.drv", L"PDF", nullptr, nullptr);
-    if (!dc) {
+    DeviceContext printerDc(CreateDCW(L"WINSPOOL", L"PDF", nullptr, nullptr));
+    if (!printerDc)
+        printerDc.reset(CreateDCW(L"wineps.drv", L"PDF", nullptr, nullptr));
+    if (!printerDc) {
         printf("no device context for the PDF printer: error %lu\n", GetLastError());
         return -1;
     }
+    HDC dc = printerDc.get();
     const int dpiY = GetDeviceCaps(dc, LOGPIXELSY);
     PrinterMetrics printer{GetDeviceCaps(dc, LOGPIXELSX),      dpiY,
                            GetDeviceCaps(dc, HORZRES),         GetDeviceCaps(dc, VERTRES),
@@ -356,12 +357,13 @@ int LayoutPageCount(const std::wstring& text) {
     LOGFONTW band = g_state.logFont;
     band.lfHeight = -MulDiv(9, dpiY, 72);
     band.lfWeight = FW_BOLD;
-    HFONT bodyFont = CreateFontIndirectW(&body);
-    HFONT bandFont = CreateFontIndirectW(&band);
-    HGDIOBJ previous = SelectObject(dc, bandFont);
+    GdiObject<HFONT> bodyFont(CreateFontIndirectW(&body));
+    GdiObject<HFONT> bandFont(CreateFontIndirectW(&band));
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, previous);
+    {
+        SelectedObject selected = SelectInto(dc, bandFont.get());
+        GetTextMetricsW(dc, &metrics);
+    }
     PageLayoutJob job;
     job.text = reinterpret_cast<const char16_t*>(text.c_str());
     job.length = static_cast<uint32_t>(text.size());
@@ -369,13 +371,10 @@ int LayoutPageCount(const std::wstring& text) {
     job.bands = ComputeBandSizes(metrics.tmHeight, dpiY, !g_state.headerTemplate[0], !g_state.footerTemplate[0]);
     job.headerTemplate = reinterpret_cast<const char16_t*>(g_state.headerTemplate);
     job.footerTemplate = reinterpret_cast<const char16_t*>(g_state.footerTemplate);
-    GdiPrintSurface gdi(dc, bodyFont, bandFont);
+    GdiPrintSurface gdi(dc, bodyFont.get(), bandFont.get());
     CountingSurface counting(gdi);
     NoProgress progress;
     LayOutDocument(job, counting, progress);
-    DeleteObject(bodyFont);
-    DeleteObject(bandFont);
-    DeleteDC(dc);
     return counting.pages;
 }
 
@@ -644,9 +643,7 @@ TEST_F(PrintTest, PdfMultiPageHasTitleAndPageNumbers) {
 // of PdfMultiPageHasTitleAndPageNumbers: the printout follows the printer's resolution, never the screen's.
 TEST_F(PrintTest, ScreenAtAnotherDpiLeavesThePrintoutAlone) {
     REQUIRE_PRINTING();
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const int dpi = GetDeviceCaps(GetWindowDc(nullptr).get().dc, LOGPIXELSY);
     const wchar_t* required = _wgetenv(L"INKWARDEN_EXPECT_DPI");
     if (required) {
         ASSERT_EQ(dpi, _wtoi(required)) << "the screen did not take the run's LogPixels";
@@ -724,7 +721,8 @@ TEST_F(PrintTest, EmptyDocumentEndsAsDoneWithoutAPage) {
 
 // A job as the Print dialog hands it over for all pages, one copy, on the PDF printer.
 PrintJob* NewPdfJob() {
-    auto* job = static_cast<PrintJob*>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, sizeof(PrintJob)));
+    LocalMemory owner(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, sizeof(PrintJob)));
+    auto* job = static_cast<PrintJob*>(owner.get());
     if (!job)
         return nullptr;
     PRINTDLGW& pd = job->printDialog;
@@ -735,10 +733,9 @@ PrintJob* NewPdfJob() {
     pd.nCopies = 1;
     // The scratch HKEY_CURRENT_USER of the test program hides the WINSPOOL name; the driver's works.
     pd.hDC = CreateDCW(L"wineps.drv", L"PDF", nullptr, nullptr);
-    if (!pd.hDC) {
-        LocalFree(job);
+    if (!pd.hDC)
         return nullptr;
-    }
+    owner.release(); // the job's owner is whoever runs it
     return job;
 }
 

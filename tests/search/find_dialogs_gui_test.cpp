@@ -20,7 +20,7 @@ public:
     // BoxCatcher of the test itself takes the expected ones; whatever it closes was not expected.
     explicit BoxCatcher(bool patient = false, const wchar_t* caption = L"Inkwarden")
         : patient(patient), caption(caption) {
-        thread = CreateThread(nullptr, 0, &BoxCatcher::Main, this, 0, nullptr);
+        thread.reset(CreateThread(nullptr, 0, &BoxCatcher::Main, this, 0, nullptr));
     }
     ~BoxCatcher() { Finish(); }
     BoxCatcher(const BoxCatcher&) = delete;
@@ -30,9 +30,8 @@ public:
     bool Finish() {
         if (thread) {
             InterlockedExchange(&stop, 1);
-            WaitForSingleObject(thread, 15000);
-            CloseHandle(thread);
-            thread = nullptr;
+            WaitForSingleObject(thread.get(), 15000);
+            thread.reset();
         }
         return seen;
     }
@@ -101,7 +100,7 @@ private:
     bool patient;
     const wchar_t* caption;
     DWORD testThread = GetCurrentThreadId();
-    HANDLE thread = nullptr;
+    KernelHandle thread;
     volatile LONG stop = 0;
 };
 
