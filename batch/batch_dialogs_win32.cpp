@@ -77,9 +77,10 @@ void SelectListEntry(HWND list, int index) {
     SendMessageW(list, LB_SETCURSEL, index, 0);
 }
 
-void ShowBuilt(HWND dialog, BatchReplacement& built, std::u16string& pattern, std::u16string& replacement) {
-    pattern = std::move(built.pattern);
-    replacement = std::move(built.replacement);
+template <class Data> void ShowBuilt(HWND dialog, BatchReplacement& built, Data& data) {
+    data.pattern = std::move(built.pattern);
+    data.replacement = std::move(built.replacement);
+    data.literals = std::move(built.literals);
     SetDlgItemTextW(dialog, IDC_BATCH_INFO, Wide(built.infoText));
     EnableWindow(GetDlgItem(dialog, IDOK), built.replaceAllAllowed);
 }
@@ -106,14 +107,14 @@ void Rebuild(HWND dialog, CyclicReplaceData& data) {
     BatchReplacement built =
         BuildCyclicReplacement(data.items, data.wholeWord, LoadResourceText(IDS_CYCLIC_TOO_FEW, 512),
                                LoadResourceText(IDS_CYCLIC_PREVIEW, 512));
-    ShowBuilt(dialog, built, data.pattern, data.replacement);
+    ShowBuilt(dialog, built, data);
 }
 
 void Rebuild(HWND dialog, MultipleReplaceData& data) {
     BatchReplacement built =
         BuildMultipleReplacement(data.pairs, data.wholeWord, LoadResourceText(IDS_MULTIPLE_TOO_FEW, 512),
                                  LoadResourceText(IDS_MULTIPLE_CONFLICT, 256));
-    ShowBuilt(dialog, built, data.pattern, data.replacement);
+    ShowBuilt(dialog, built, data);
 }
 
 // Runs the Add dialog; true when it appended an entry to the working list.
@@ -315,11 +316,12 @@ FindReplaceRequest MakeBatchRequest(std::u16string& pattern, std::u16string& rep
     return request;
 }
 
-void RunBatchReplacement(std::u16string& pattern, std::u16string& replacement, int matchCase, int wholeWord) {
+void RunBatchReplacement(std::u16string& pattern, std::u16string& replacement,
+                         const std::vector<BatchLiteral>& literals, int matchCase, int wholeWord) {
     FindReplaceRequest request = MakeBatchRequest(pattern, replacement, matchCase);
     EditControlTarget target(g_state.editWindow);
     MessageBoxReporter reporter;
-    BatchReplaceAll(ToSearchRequest(&request), target, &reporter);
+    BatchReplaceAll(ToSearchRequest(&request), target, &reporter, &literals);
     // The Find and Replace dialogs set an untouched request up on their first use, which would drop the
     // choices written back here; so such a request is set up first.
     if (!g_state.findReplace.lpstrFindWhat)
@@ -346,7 +348,7 @@ template <class Data, class List> void RunListCommand(UINT templateId, DLGPROC p
         WaitCursorScope wait;
         // Made first, so that nothing can fail between the run and the list taking its place.
         std::unique_ptr<List> moved(new List(std::move(ListOf(data))));
-        RunBatchReplacement(data.pattern, data.replacement, data.matchCase, data.wholeWord);
+        RunBatchReplacement(data.pattern, data.replacement, data.literals, data.matchCase, data.wholeWord);
         delete stored;
         stored = moved.release();
     });

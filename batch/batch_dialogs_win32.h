@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
+#include "batch/cyclic_replacement.h"
 #include "batch/replacement_lists.h"
 
 // One run of Cyclic Replace: made by the command, shared by dialogs IDD_CYCLIC_REPLACE and IDD_ADD_ITEM, dropped when it returns.
@@ -14,6 +16,7 @@ struct CyclicReplaceData {
     std::u16string newItem;
     std::u16string pattern;
     std::u16string replacement;
+    std::vector<BatchLiteral> literals; // the pattern's find texts as plain text, for the batch run
 };
 
 // One run of Replace multiple at once: made by the command, shared by dialogs IDD_MULTIPLE_REPLACE and IDD_ADD_PAIR.
@@ -25,6 +28,7 @@ struct MultipleReplaceData {
     std::u16string newReplace;
     std::u16string pattern;
     std::u16string replacement;
+    std::vector<BatchLiteral> literals; // the pattern's find texts as plain text, for the batch run
 };
 
 INT_PTR CALLBACK CyclicReplaceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,6 @@
 #include "batch/batch_replace_all.h"
 
+#include "batch/literal_scan.h"
 #include "search/regex_matcher.h"
 #include "search/text_positions.h"
 
@@ -40,20 +41,28 @@ private:
 
 } // namespace
 
-void BatchReplaceAll(const SearchRequest& request, EditTarget& target, SearchReporter* reporter) {
+void BatchReplaceAll(const SearchRequest& request, EditTarget& target, SearchReporter* reporter,
+                     const std::vector<BatchLiteral>* literals) {
     target.SetSelection(0, 0);
+    const bool ignoreCase = (request.flags & kFindMatchCase) == 0;
     RegexMatcher matcher;
-    if (!matcher.Compile(request.findWhat, (request.flags & kFindMatchCase) == 0, nullptr)) {
+    if (!matcher.Compile(request.findWhat, ignoreCase, nullptr)) {
         // The pattern is built from escaped literals, so only the library's limits can refuse it.
         if (reporter)
             reporter->ListTooLong();
         return;
     }
+    // A list of plain texts is scanned for directly: the same occurrences, found without trying every
+    // alternative of the pattern at every position.
+    LiteralScan scan;
+    bool scanning = literals && matcher.CaptureCount() == literals->size() && scan.Build(*literals, ignoreCase);
     TextLock lock(target);
     if (!lock.Acquire())
         return;
     const char16_t* text = lock.text;
     const uint32_t count = lock.count;
+    if (scanning && text && !LiteralScan::Accepts(text, count))
+        scanning = false; // the library refuses such a text; its own path says so as it always has
 
     GroupInserts inserts;
     std::u16string out; // the new text of the original's span spanStart..spanEnd
@@ -66,13 +75,18 @@ void BatchReplaceAll(const SearchRequest& request, EditTarget& target, SearchRep
     int matchError = 0;
     uint32_t start = 0;
     while (text && start <= count) {
-        uint32_t s = 0, e = 0;
-        // The text does not change during the run, so one check of its UTF-16 covers every later search.
-        const bool match = checked ? matcher.FindNextPrevalidated(text, count, start, &s, &e)
-                                   : matcher.FindNext(text, count, start, &s, &e);
+        uint32_t s = 0, e = 0, index = 0;
+        bool match;
+        if (scanning) {
+            match = scan.FindNext(text, count, start, &s, &e, &index);
+        } else {
+            // The text does not change during the run, so one check of its UTF-16 covers every later search.
+            match = checked ? matcher.FindNextPrevalidated(text, count, start, &s, &e)
+                            : matcher.FindNext(text, count, start, &s, &e);
+        }
         if (!match) {
-            stopped = matcher.StoppedByLimit();
-            matchError = matcher.LastMatchError();
+            stopped = !scanning && matcher.StoppedByLimit();
+            matchError = scanning ? 0 : matcher.LastMatchError();
             break;
         }
         checked = true;
@@ -82,7 +96,8 @@ void BatchReplaceAll(const SearchRequest& request, EditTarget& target, SearchRep
         }
         found = true;
         start = e;
-        const std::u16string* insert = inserts.For(matcher, text, count, request.replaceWith);
+        const std::u16string* insert =
+            scanning ? &(*literals)[index].insert : inserts.For(matcher, text, count, request.replaceWith);
         if (!insert) {
             lastStart = s;
             lastEnd = e;

@@ -2,6 +2,9 @@
 // A batch run (Cyclic Replace, Replace multiple at once) is an exchange on the original text: every match,
 // word boundary and look-around is judged on the text as it was before the run, and nothing put in is looked
 // at again. Plain Replace All, by contrast, searches on after each replacement in the changed text.
+#include <vector>
+
+#include "batch/cyclic_replacement.h"
 #include "search/edit_target.h"
 #include "search/search_engine.h"
 
@@ -12,4 +15,7 @@
 // caret stands after the last replacement (at 0 when nothing matched). Reports as Replace All does: not
 // found with the pattern when nothing matches, a stop when the library gave up; a pattern that does not
 // compile is a list too long for one run. Out of memory throws std::bad_alloc, as Replace All does.
-void BatchReplaceAll(const SearchRequest& request, EditTarget& target, SearchReporter* reporter);
+// literals: the same list as plain text, from the builder that made the pattern (null when there is none);
+// with it the run scans for the texts itself and gets the library's result without running the pattern.
+void BatchReplaceAll(const SearchRequest& request, EditTarget& target, SearchReporter* reporter,
+                     const std::vector<BatchLiteral>* literals = nullptr);

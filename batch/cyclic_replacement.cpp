@@ -29,27 +29,41 @@ EdgeKind ClassifyEdge(const std::u16string& text, size_t start, size_t end) {
                : EdgeKind::Other;
 }
 
-std::u16string PatternAlternative(std::u16string_view text, bool wholeWord) {
-    std::u16string escaped = EscapeRegex(std::u16string(text));
-    if (!wholeWord || text.empty())
-        return escaped;
+// The whole-word condition on one end of a find text, by the kind of the character at that end.
+WordEdge EdgeFor(const std::u16string& item, size_t start, size_t end) {
+    switch (ClassifyEdge(item, start, end)) {
+    case EdgeKind::AsciiWord: return WordEdge::AsciiBoundary;
+    case EdgeKind::OtherLetterOrDigit: return WordEdge::NoLetterOrDigit;
+    case EdgeKind::Other: break;
+    }
+    return WordEdge::None;
+}
 
-    const std::u16string item(text);
+BatchLiteral LiteralFor(std::u16string_view find, std::u16string_view insert, bool wholeWord) {
+    BatchLiteral literal{std::u16string(find), std::u16string(insert), WordEdge::None, WordEdge::None};
+    if (!wholeWord || find.empty())
+        return literal;
+    const std::u16string& item = literal.find;
     const size_t firstEnd = (item.size() >= 2 && IsHighSurrogate(item[0]) && IsLowSurrogate(item[1])) ? 2 : 1;
     const size_t n = item.size();
     const size_t lastStart = (n >= 2 && IsLowSurrogate(item[n - 1]) && IsHighSurrogate(item[n - 2])) ? n - 2 : n - 1;
+    literal.before = EdgeFor(item, 0, firstEnd);
+    literal.after = EdgeFor(item, lastStart, n);
+    return literal;
+}
 
+std::u16string PatternAlternative(const BatchLiteral& literal) {
     std::u16string alternative;
-    switch (ClassifyEdge(item, 0, firstEnd)) {
-    case EdgeKind::AsciiWord: alternative += u"\\b"; break;
-    case EdgeKind::OtherLetterOrDigit: alternative += u"(?<![\\p{L}\\p{N}_])"; break;
-    case EdgeKind::Other: break;
+    switch (literal.before) {
+    case WordEdge::AsciiBoundary: alternative += u"\\b"; break;
+    case WordEdge::NoLetterOrDigit: alternative += u"(?<![\\p{L}\\p{N}_])"; break;
+    case WordEdge::None: break;
     }
-    alternative += escaped;
-    switch (ClassifyEdge(item, lastStart, n)) {
-    case EdgeKind::AsciiWord: alternative += u"\\b"; break;
-    case EdgeKind::OtherLetterOrDigit: alternative += u"(?![\\p{L}\\p{N}_])"; break;
-    case EdgeKind::Other: break;
+    alternative += EscapeRegex(literal.find);
+    switch (literal.after) {
+    case WordEdge::AsciiBoundary: alternative += u"\\b"; break;
+    case WordEdge::NoLetterOrDigit: alternative += u"(?![\\p{L}\\p{N}_])"; break;
+    case WordEdge::None: break;
     }
     return alternative;
 }
@@ -78,11 +92,15 @@ std::u16string QuoteReplacementText(std::u16string_view text) {
 
 void BuildGroups(const std::vector<std::u16string_view>& finds, const std::vector<std::u16string_view>& inserts,
                  bool wholeWord, BatchReplacement& result) {
+    result.literals.clear();
+    for (size_t i = 0; i < finds.size(); ++i)
+        result.literals.push_back(
+            LiteralFor(finds[i], i < inserts.size() ? inserts[i] : std::u16string_view(), wholeWord));
     result.pattern = u"(";
-    for (size_t i = 0; i < finds.size(); ++i) {
+    for (size_t i = 0; i < result.literals.size(); ++i) {
         if (i > 0)
             result.pattern += u")|(";
-        result.pattern += PatternAlternative(finds[i], wholeWord);
+        result.pattern += PatternAlternative(result.literals[i]);
     }
     result.pattern += u")";
     for (size_t i = 0; i < inserts.size(); ++i)

@@ -33,7 +33,7 @@ std::u16string CoreResult(const std::string& mode, const std::u16string& text) {
     request.findWhat = built.pattern.c_str();
     request.replaceWith = built.replacement.c_str();
     request.useRegex = true;
-    BatchReplaceAll(request, target, nullptr);
+    BatchReplaceAll(request, target, nullptr, &built.literals);
     return target.text;
 }
 

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     request.findWhat = built.pattern.c_str();
     request.replaceWith = built.replacement.c_str();
     request.useRegex = true;
-    BatchReplaceAll(request, target, nullptr);
+    BatchReplaceAll(request, target, nullptr, &built.literals);
 
     std::string out(target.text.size(), '\0');
     for (size_t k = 0; k < out.size(); ++k)

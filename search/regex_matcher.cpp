@@ -181,6 +181,13 @@ uint32_t RegexMatcher::MaxLookbehind() const {
     return value;
 }
 
+uint32_t RegexMatcher::CaptureCount() const {
+    uint32_t value = 0;
+    if (code)
+        pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &value);
+    return value;
+}
+
 uint32_t RegexMatcher::MatchedGroup() const {
     if (!matchData)
         return 0;

@@ -43,6 +43,8 @@ public:
     bool StoppedByLimit() const;
     // The longest look-behind of the compiled pattern in characters (\b and \A count as one); 0 when none.
     uint32_t MaxLookbehind() const;
+    // The number of capture groups of the compiled pattern; 0 when none is compiled.
+    uint32_t CaptureCount() const;
     // The capture group that took part in the last match, counting from 1 (the lowest when several did);
     // 0 when none did.
     uint32_t MatchedGroup() const;

@@ -34,10 +34,11 @@ SearchRequest BatchRequest(const BatchReplacement& built, bool matchCase) {
     return request;
 }
 
+// With the builder's literals, as the commands run it.
 RunResult RunBuilt(const BatchReplacement& built, std::u16string text, bool matchCase) {
     MemoryEditTarget target(std::move(text));
     RecordingReporter reporter;
-    BatchReplaceAll(BatchRequest(built, matchCase), target, &reporter);
+    BatchReplaceAll(BatchRequest(built, matchCase), target, &reporter, &built.literals);
     EXPECT_FALSE(target.locked);
     return {target.text, reporter.messages, target.replaceCount};
 }
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BatchEndToEnd, OneUndoableEditRestoresTheText) {
     const BatchReplacement built = BuildCyclicReplacement({u"cat", u"dog"}, 0, u"", u"");
     MemoryEditTarget target(u"cat dog cat");
-    BatchReplaceAll(BatchRequest(built, true), target, nullptr);
+    BatchReplaceAll(BatchRequest(built, true), target, nullptr, &built.literals);
     ASSERT_EQ(target.text, u"dog cat dog");
     ASSERT_TRUE(target.Undo());
     EXPECT_EQ(target.text, u"cat dog cat");
@@ -383,7 +384,7 @@ TEST(BatchEndToEnd, ARefusedEditIsOutOfMemory) {
     const BatchReplacement built = BuildCyclicReplacement({u"cat", u"dog"}, 0, u"", u"");
     MemoryEditTarget target(u"cat dog");
     target.replaceFails = true;
-    EXPECT_THROW(BatchReplaceAll(BatchRequest(built, true), target, nullptr), std::bad_alloc);
+    EXPECT_THROW(BatchReplaceAll(BatchRequest(built, true), target, nullptr, &built.literals), std::bad_alloc);
     EXPECT_EQ(target.text, u"cat dog");
     EXPECT_FALSE(target.locked);
 }

@@ -1,0 +1,61 @@
+#pragma once
+// The batch run's own search when every alternative of its pattern is plain text: a trie of the find texts
+// (with case ignored, of ASCII find texts keyed as the library matches them) walked from each position a find text can
+// start at, skipping the others through a table of first code units. It finds exactly what the built pattern finds with
+// the library: the leftmost occurrence and, among the find texts that occur there, the first in list order (the
+// alternation is ordered, not longest), with the same whole-word conditions judged on the same characters.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "batch/cyclic_replacement.h"
+#include "search/regex_matcher.h"
+
+class LiteralScan {
+public:
+    // False when the list is not one the scan can decide as the library does: an empty find text (an empty
+    // alternative hides every later one), a zero unit in a find or insert text (the pattern and replacement
+    // strings end there), an insert that is not well-formed UTF-16 (the library refuses the replacement), or
+    // ignored case with a find text that is not all ASCII (such lists keep the library's path).
+    bool Build(const std::vector<BatchLiteral>& literals, bool ignoreCase);
+    // Whether the scan may search text: it must be well-formed UTF-16, as the library requires before it
+    // matches anything.
+    static bool Accepts(const char16_t* text, uint32_t count);
+    // The first occurrence at or after start (a start inside a surrogate pair begins after it): s..e and the
+    // index of the literal found.
+    bool FindNext(const char16_t* text, uint32_t count, uint32_t start, uint32_t* s, uint32_t* e, uint32_t* index);
+
+private:
+    struct Node {
+        uint32_t childBegin = 0, childCount = 0; // in edges, sorted by key
+        uint32_t termBegin = 0, termCount = 0;   // in terms: the literals that end here, in list order
+        uint32_t minBelow = UINT32_MAX;          // the first literal that ends here or further down
+    };
+    struct Edge {
+        uint32_t key;
+        uint32_t child;
+    };
+
+    static constexpr size_t kMaxVectorFirstUnits = 6;
+
+    // The first position at or after p whose unit can start a find text; count when there is none.
+    uint32_t NextCandidate(const char16_t* text, uint32_t count, uint32_t p) const;
+    bool MatchAt(const char16_t* text, uint32_t count, uint32_t p, uint32_t* e, uint32_t* index);
+    bool EdgesHold(const BatchLiteral& literal, const char16_t* text, uint32_t count, uint32_t s, uint32_t e);
+    // Whether the code point at text[start..end) is a letter, digit or underscore as the pattern's
+    // look-arounds see it (the library decides; each character is asked once).
+    bool IsLetterDigitOrUnderscore(const char16_t* text, uint32_t start, uint32_t end);
+    uint32_t Key(uint32_t codePoint) const;
+
+    const std::vector<BatchLiteral>* literals = nullptr;
+    bool ignoreCase = false;
+    std::vector<Node> nodes; // nodes[0] is the root
+    std::vector<Edge> edges;
+    std::vector<uint32_t> terms;
+    std::vector<uint8_t> firstUnits;     // indexed by a code unit: can a find text start with it
+    std::vector<char16_t> fewFirstUnits; // the same units listed, when there are only a few
+    RegexMatcher letterOrDigit;
+    bool letterOrDigitReady = false;
+    std::vector<int8_t> bmpClasses; // -1 not yet asked, else 0 or 1
+    std::unordered_map<uint32_t, bool> otherClasses;
+};
