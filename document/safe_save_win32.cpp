@@ -302,24 +302,12 @@ bool SaveTextFileSafely(const wchar_t* path, const wchar_t* text, uint32_t lengt
         return false; // a full disk among others: nothing has been touched
     }
 
-    bool ok = WriteContent(file.get(), text, length, encoding, lineEnding) && FlushFileBuffers(file.get());
-    ok = CloseKeepingError(file, ok);
-    if (!ok) {
-        DWORD error = GetLastError();
-        DeleteFileW(temporary);
-        SetLastError(error);
+    if (!FinishTemporary(file, temporary, WriteContent(file.get(), text, length, encoding, lineEnding)))
         return false;
-    }
 
     // A new file has the platform's default access, as any new file there does.
-    if (!exists) {
-        if (MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
-        DWORD error = GetLastError();
-        DeleteFileW(temporary);
-        SetLastError(error);
-        return false;
-    }
+    if (!exists)
+        return CommitTemporary(temporary, target);
 
     // A second name keeps the original file while the new text takes over its name, so that the original
     // file itself can take the new text afterwards and keep exactly what it had: its access rules (a Unix
@@ -333,9 +321,8 @@ bool SaveTextFileSafely(const wchar_t* path, const wchar_t* text, uint32_t lengt
     // One rename puts the new text in place, so that at every moment the name holds either the whole old or
     // the whole new text. (ReplaceFileW takes two renames, and a process killed between them leaves no file
     // under the name at all.)
-    if (!MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!CommitTemporary(temporary, target)) {
         DWORD error = GetLastError();
-        DeleteFileW(temporary);
         if (kept)
             DeleteFileW(keeper);
         // The file was writable a moment ago, but it cannot be swapped: another program holds it open without
