@@ -17,35 +17,6 @@ namespace {
 
 constexpr DWORD kWaitMs = 20000;
 
-std::wstring TempFolder() {
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    static unsigned serial;
-    std::wstring folder = std::wstring(base) + L"inkwarden-recovery-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                          std::to_wstring(++serial);
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder;
-}
-
-// The folder with everything in it, folders too.
-void RemoveFolder(const std::wstring& folder) {
-    WIN32_FIND_DATAW found;
-    FindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &found));
-    if (search) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveFolder(folder + L"\\" + name);
-            else
-                DeleteFileW((folder + L"\\" + name).c_str());
-        } while (FindNextFileW(search.get(), &found));
-        search.reset();
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
 std::wstring OwnName() {
     std::u16string name = SnapshotFileName(GetCurrentProcessId(), CurrentProcessStartTime());
     return std::wstring(name.begin(), name.end());
@@ -56,8 +27,8 @@ constexpr uint64_t kEndedWriterStart = 0x01D0000000000001ull;
 
 class RecoveryFolderTest : public testing::Test {
 protected:
-    void SetUp() override { folder_ = TempFolder(); }
-    void TearDown() override { RemoveFolder(folder_); }
+    void SetUp() override { folder_ = NewTempFolder(L"inkwarden-recovery-"); }
+    void TearDown() override { RemoveFolderTree(folder_); }
     std::wstring Path(const std::wstring& name) const { return folder_ + L"\\" + name; }
     std::wstring folder_;
 };

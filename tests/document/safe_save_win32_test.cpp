@@ -13,38 +13,12 @@
 #include "document/safe_save_win32.h"
 #include "shell/handles.h"
 #include "shell/text_format.h"
+#include "support/test_files_win32.h"
 
 namespace {
 
-std::wstring TempFolder() {
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    static unsigned serial;
-    std::wstring folder = std::wstring(base) + L"inkwarden-save-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                          std::to_wstring(++serial);
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder;
-}
-
-std::string ReadAll(const std::wstring& path) {
-    KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file)
-        return "<missing>";
-    std::string data;
-    char chunk[65536];
-    DWORD got = 0;
-    while (ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) && got > 0)
-        data.append(chunk, got);
-    return data;
-}
-
 void WriteAll(const std::wstring& path, const std::string& data) {
-    KernelHandle file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(file);
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(file.get(), data.data(), static_cast<DWORD>(data.size()), &written, nullptr));
+    ASSERT_TRUE(WriteWholeFile(path, data));
 }
 
 // Names in the folder other than the ones given.
@@ -67,19 +41,10 @@ std::vector<std::wstring> Leftovers(const std::wstring& folder, std::vector<std:
     return extra;
 }
 
-void RemoveFolder(const std::wstring& folder) {
-    for (auto& name : Leftovers(folder, {})) {
-        std::wstring path = folder + L"\\" + name;
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
 class SafeSaveTest : public testing::Test {
 protected:
-    void SetUp() override { folder_ = TempFolder(); }
-    void TearDown() override { RemoveFolder(folder_); }
+    void SetUp() override { folder_ = NewTempFolder(L"inkwarden-save-"); }
+    void TearDown() override { RemoveFolderTree(folder_); }
     std::wstring Path(const wchar_t* name) { return folder_ + L"\\" + name; }
     std::wstring folder_;
 };
@@ -107,7 +72,7 @@ TEST_F(SafeSaveTest, WritesEachEncodingAndLineEndingToANewFile) {
         DeleteFileW(path.c_str());
         ASSERT_TRUE(SaveTextFileSafely(path.c_str(), text, 5, c.encoding, c.lineEnding))
             << c.encoding << "/" << c.lineEnding << " error " << GetLastError();
-        EXPECT_EQ(ReadAll(path), c.bytes) << c.encoding << "/" << c.lineEnding;
+        EXPECT_EQ(ReadWholeFile(path), c.bytes) << c.encoding << "/" << c.lineEnding;
         EXPECT_TRUE(Leftovers(folder_, {L"new.txt"}).empty()) << "no temporary file left";
     }
 }
@@ -117,7 +82,7 @@ TEST_F(SafeSaveTest, AnEmptyTextGivesAZeroByteFileInEveryEncoding) {
         std::wstring path = Path(L"empty.txt");
         WriteAll(path, "old content");
         ASSERT_TRUE(SaveTextFileSafely(path.c_str(), L"", 0, encoding, CrLf));
-        EXPECT_EQ(ReadAll(path), "") << "encoding " << encoding;
+        EXPECT_EQ(ReadWholeFile(path), "") << "encoding " << encoding;
     }
 }
 
@@ -139,7 +104,7 @@ TEST_F(SafeSaveTest, TheSavedFileKeepsTheOriginalsAttributesAndCreationTime) {
     const bool keepsCreation = before.ftCreationTime.dwHighDateTime == created.dwHighDateTime;
 
     ASSERT_TRUE(SaveTextFileSafely(path.c_str(), L"new", 3, Utf8, CrLf)) << GetLastError();
-    EXPECT_EQ(ReadAll(path), "new");
+    EXPECT_EQ(ReadWholeFile(path), "new");
     WIN32_FILE_ATTRIBUTE_DATA data;
     ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
     EXPECT_NE(data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN, 0u) << "still hidden";
@@ -168,7 +133,7 @@ TEST_F(SafeSaveTest, TheSavedFileIsTheOriginalFile) {
     for (const wchar_t* text : {L"new", L"a longer new content than before"}) {
         ASSERT_TRUE(SaveTextFileSafely(path.c_str(), text, static_cast<uint32_t>(wcslen(text)), Utf8, CrLf))
             << GetLastError();
-        EXPECT_EQ(ReadAll(path), std::string(text, text + wcslen(text)));
+        EXPECT_EQ(ReadWholeFile(path), std::string(text, text + wcslen(text)));
         EXPECT_EQ(identity(), before) << "the same file";
         EXPECT_TRUE(Leftovers(folder_, {L"same.txt"}).empty()) << "neither the temporary file nor the second name";
     }
@@ -211,7 +176,7 @@ TEST_F(SafeSaveTest, AShorterTextLeavesNoTraceOfTheOldTail) {
     std::wstring path = Path(L"tail.txt");
     WriteAll(path, std::string(10000, 'x'));
     ASSERT_TRUE(SaveTextFileSafely(path.c_str(), L"short", 5, Utf8, CrLf));
-    EXPECT_EQ(ReadAll(path), "short");
+    EXPECT_EQ(ReadWholeFile(path), "short");
     EXPECT_TRUE(Leftovers(folder_, {L"tail.txt"}).empty());
 }
 
@@ -221,7 +186,7 @@ TEST_F(SafeSaveTest, AReadOnlyTargetIsLeftUntouched) {
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_FALSE(SaveTextFileSafely(path.c_str(), L"new", 3, Utf8, CrLf));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(ReadAll(path), "original bytes\r\n");
+    EXPECT_EQ(ReadWholeFile(path), "original bytes\r\n");
     EXPECT_TRUE(Leftovers(folder_, {L"locked.txt"}).empty());
     EXPECT_NE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << "still read-only";
 }
@@ -240,8 +205,8 @@ TEST_F(SafeSaveTest, AFileWithTwoNamesIsWrittenInPlaceSoBothNamesSeeTheNewText) 
     if (!CreateHardLinkW(second.c_str(), first.c_str(), nullptr))
         GTEST_SKIP() << "no hard links on this file system (error " << GetLastError() << ")";
     ASSERT_TRUE(SaveTextFileSafely(first.c_str(), L"new", 3, Utf8, CrLf));
-    EXPECT_EQ(ReadAll(first), "new");
-    EXPECT_EQ(ReadAll(second), "new") << "a replaced file would have left the second name on the old content";
+    EXPECT_EQ(ReadWholeFile(first), "new");
+    EXPECT_EQ(ReadWholeFile(second), "new") << "a replaced file would have left the second name on the old content";
     EXPECT_TRUE(Leftovers(folder_, {L"first.txt", L"second.txt"}).empty());
 }
 
@@ -255,7 +220,7 @@ TEST_F(SafeSaveTest, AFolderWithNoRoomForATemporaryNameIsWrittenInPlace) {
     wchar_t name[MAX_PATH];
     ASSERT_FALSE(TemporaryNameBeside(path.c_str(), 0, name));
     EXPECT_TRUE(SaveTextFileSafely(path.c_str(), L"new", 3, Utf8, CrLf)) << GetLastError();
-    EXPECT_EQ(ReadAll(path), "new");
+    EXPECT_EQ(ReadWholeFile(path), "new");
     EXPECT_TRUE(Leftovers(deep, {L"x.txt"}).empty());
     DeleteFileW(path.c_str());
     RemoveDirectoryW(deep.c_str());
@@ -270,7 +235,7 @@ TEST_F(SafeSaveTest, AnInUseFileIsReportedAndLeftAsItWas) {
     EXPECT_FALSE(SaveTextFileSafely(path.c_str(), L"new", 3, Utf8, CrLf));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     holder.reset();
-    EXPECT_EQ(ReadAll(path), "kept");
+    EXPECT_EQ(ReadWholeFile(path), "kept");
     EXPECT_TRUE(Leftovers(folder_, {L"busy.txt"}).empty());
 }
 
@@ -283,10 +248,10 @@ TEST_F(SafeSaveTest, AFileOpenInAnotherProgramThatAllowsWritingIsSavedInPlace) {
     ASSERT_TRUE(holder);
     EXPECT_TRUE(SaveTextFileSafely(path.c_str(), L"new", 3, Utf8, CrLf)) << GetLastError();
     holder.reset();
-    EXPECT_EQ(ReadAll(path), "new");
+    EXPECT_EQ(ReadWholeFile(path), "new");
     // Wine's ReplaceFileW, when it fails, leaves an empty "rfNNNN.tmp" of its own; ours must be gone.
     for (const std::wstring& name : Leftovers(folder_, {L"shared.txt"})) {
-        bool wines = name.rfind(L"rf", 0) == 0 && ReadAll(folder_ + L"\\" + name).empty();
+        bool wines = name.rfind(L"rf", 0) == 0 && ReadWholeFile(folder_ + L"\\" + name).empty();
         EXPECT_TRUE(wines) << testing::PrintToString(name);
     }
 }
@@ -328,7 +293,7 @@ protected:
     }
     void TearDown() override {
         if (!folder_.empty())
-            RemoveFolder(folder_);
+            RemoveFolderTree(folder_);
     }
     // Fills the drive up to `room` free bytes with a filler file.
     void LeaveRoom(uint64_t room) {
@@ -366,12 +331,12 @@ TEST_F(NearlyFullDriveTest, ASaveThatDoesNotFitFailsAndKeepsTheOriginalByteForBy
     EXPECT_FALSE(SaveTextFileSafely(path.c_str(), text.c_str(), static_cast<uint32_t>(text.size()), Utf16Le, CrLf));
     DWORD error = GetLastError();
     EXPECT_TRUE(error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) << "error " << error;
-    EXPECT_TRUE(ReadAll(path) == original) << "the original must stay byte-identical";
+    EXPECT_TRUE(ReadWholeFile(path) == original) << "the original must stay byte-identical";
     EXPECT_TRUE(Leftovers(folder_, {L"doc.txt", L"filler.bin"}).empty()) << "the temporary file is removed";
 
     // A text that fits is still saved on the same drive.
     EXPECT_TRUE(SaveTextFileSafely(path.c_str(), L"fits", 4, Utf8, CrLf)) << GetLastError();
-    EXPECT_EQ(ReadAll(path), "fits");
+    EXPECT_EQ(ReadWholeFile(path), "fits");
 }
 
 // The recovery snapshots take the same steps as a save: one that does not fit goes without a trace.
@@ -382,14 +347,14 @@ TEST_F(NearlyFullDriveTest, ASnapshotThatDoesNotFitIsDroppedAndTheNextOneTriesAg
     ASSERT_TRUE(writer.Submit(L"older", 5, SnapshotDocument{L"", Utf8, CrLf}));
     ASSERT_TRUE(writer.WaitUntilIdle(20000));
     ASSERT_EQ(writer.Committed(), 1u);
-    const std::string older = ReadAll(writer.Path());
+    const std::string older = ReadWholeFile(writer.Path());
     LeaveRoom(200 * 1024);
 
     const std::wstring text(600000, L'n'); // 1.2 MB of snapshot: more than the room that is left
     ASSERT_TRUE(writer.Submit(text.c_str(), static_cast<uint32_t>(text.size()), SnapshotDocument{L"", Utf8, CrLf}));
     ASSERT_TRUE(writer.WaitUntilIdle(20000));
     EXPECT_EQ(writer.Committed(), 1u);
-    EXPECT_TRUE(ReadAll(writer.Path()) == older) << "the older snapshot stays whole";
+    EXPECT_TRUE(ReadWholeFile(writer.Path()) == older) << "the older snapshot stays whole";
     const std::wstring own = writer.Path().substr(recovery.size() + 1);
     EXPECT_TRUE(Leftovers(recovery, {own}).empty()) << "the temporary file is removed";
 
@@ -412,7 +377,7 @@ TEST_F(NearlyFullDriveTest, RegressionAWriteCutShortByTheFullDriveFailsTheSave) 
             << encoding;
         DWORD error = GetLastError();
         EXPECT_TRUE(error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) << "error " << error;
-        EXPECT_EQ(ReadAll(path), "original\r\n");
+        EXPECT_EQ(ReadWholeFile(path), "original\r\n");
         EXPECT_TRUE(Leftovers(folder_, {L"doc.txt", L"filler.bin"}).empty()) << "the temporary file is removed";
     }
 }

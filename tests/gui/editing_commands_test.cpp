@@ -271,7 +271,7 @@ protected:
         CreateDirectoryW((root_ + L"\\a").c_str(), nullptr);
         CreateDirectoryW((root_ + L"\\a\\b").c_str(), nullptr);
     }
-    void TearDown() override { RemoveTree(root_); }
+    void TearDown() override { RemoveFolderTree(root_); }
     void Touch(const std::wstring& path) {
         KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         ASSERT_TRUE(file);

@@ -46,7 +46,7 @@ TEST_F(EditorProcessTest, MissingFileAsksToCreateAndNoKeepsUntitled) {
     EXPECT_TRUE(editor.WaitForCaption(window, L"Untitled - Inkwarden")) << RemoteWindowText(window);
     EXPECT_EQ(GetFileAttributesW(name.c_str()), INVALID_FILE_ATTRIBUTES) << "No must not create the file";
     CloseAndExpectZero(editor, window);
-    RemoveTree(folder);
+    RemoveFolderTree(folder);
 }
 
 // Regression: an empty name in quotes asked whether to create ".txt".
@@ -159,7 +159,7 @@ TEST_F(EditorProcessTest, PrintSwitchOpensPrintDialogAndEndsWithZero) {
     DWORD code = 99;
     ASSERT_TRUE(editor.WaitForExit(&code)) << "waited for the editor to end after the cancelled print dialog";
     EXPECT_EQ(code, 0u);
-    RemoveTree(folder);
+    RemoveFolderTree(folder);
 }
 
 } // namespace

@@ -116,7 +116,7 @@ protected:
     }
     void TearDown() override {
         MainWindowTest::TearDown();
-        RemoveTree(folder_);
+        RemoveFolderTree(folder_);
     }
     std::wstring Path(const std::wstring& name) { return folder_ + L"\\" + name; }
     std::wstring folder_;
@@ -142,7 +142,7 @@ TEST_F(FileCommandsTest, EachEncodingAndLineEndingOpensAndSavesBackTheSameBytes)
             EXPECT_EQ(std::wstring(g_state.filePath), path);
 
             SendCommand(IDM_SAVE);
-            EXPECT_EQ(ReadBytes(path), bytes)
+            EXPECT_EQ(ReadWholeFile(path), bytes)
                 << "saved unchanged: encoding " << encoding << ", line ending " << lineEnding;
         }
     }
@@ -152,7 +152,7 @@ TEST_F(FileCommandsTest, OpeningAMissingPathCreatesAnEmptyUtf8Document) {
     std::wstring path = Path(L"created.txt");
     ASSERT_TRUE(OpenDocument(path.c_str()));
     EXPECT_TRUE(Exists(path));
-    EXPECT_EQ(ReadBytes(path), "");
+    EXPECT_EQ(ReadWholeFile(path), "");
     EXPECT_EQ(EditText(), L"");
     EXPECT_EQ(g_state.fileEncoding, Utf8);
     EXPECT_EQ(g_state.lineEnding, CrLf);
@@ -191,7 +191,7 @@ TEST_F(FileCommandsTest, AnEmptyDocumentSavedAsUtf8WithBomIsZeroBytesAndOpensAsU
     SetEditText(L"");
     SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
     SendCommand(IDM_SAVE);
-    EXPECT_EQ(ReadBytes(path), "");
+    EXPECT_EQ(ReadWholeFile(path), "");
     EXPECT_FALSE(Modified());
     ASSERT_TRUE(OpenDocument(path.c_str()));
     EXPECT_EQ(g_state.fileEncoding, Utf8);
@@ -207,7 +207,7 @@ TEST_F(FileCommandsTest, SaveAsThroughTheDialogWritesBigEndianWithLfAndShowsBoth
 
     std::wstring path = typed + L".txt";
     EXPECT_EQ(std::wstring(g_state.filePath), path);
-    EXPECT_EQ(ReadBytes(path), std::string("\xFE\xFF\0o\0n\0e\0\n\0t\0w\0o\0\n", 18));
+    EXPECT_EQ(ReadWholeFile(path), std::string("\xFE\xFF\0o\0n\0e\0\n\0t\0w\0o\0\n", 18));
     EXPECT_EQ(g_state.fileEncoding, Utf16Be);
     EXPECT_EQ(g_state.lineEnding, Lf);
     EXPECT_EQ(StatusPartText(1), L"Unix (LF)");
@@ -283,7 +283,7 @@ TEST_F(FileCommandsTest, TheSaveQuestionsThreeAnswers) {
         std::wstring expectedQuestion =
             L"File '" + path + L"'\nhas been modified\n\nWould you like to save the changes?";
         EXPECT_EQ(answerer.Seen()[0].text, expectedQuestion);
-        EXPECT_EQ(ReadBytes(path), c.fileAfter) << "button " << c.button;
+        EXPECT_EQ(ReadWholeFile(path), c.fileAfter) << "button " << c.button;
         if (c.documentReplaced) {
             EXPECT_EQ(EditText(), L"") << "button " << c.button;
             EXPECT_EQ(g_state.filePath[0], L'\0');
@@ -321,7 +321,7 @@ TEST_F(FileCommandsTest, CloseWithCancelKeepsTheWindowAndNoClosesWithoutSaving) 
         ASSERT_EQ(answerer.Finish(), L"");
     }
     EXPECT_FALSE(IsWindow(g_state.mainWindow));
-    EXPECT_EQ(ReadBytes(path), "on disk");
+    EXPECT_EQ(ReadWholeFile(path), "on disk");
 }
 
 std::vector<std::wstring> TimeDateNow() {
@@ -348,7 +348,7 @@ TEST_F(FileCommandsTest, DotLogAppendsTheTimeAndDateAndMarksTheDocumentModified)
     DWORD start = 0, end = 0;
     GetEditSelection(&start, &end);
     EXPECT_EQ(end, text.size()) << "the caret ends after the stamp";
-    EXPECT_EQ(ReadBytes(path), ".LOG\r\nfirst entry") << "nothing is written until saved";
+    EXPECT_EQ(ReadWholeFile(path), ".LOG\r\nfirst entry") << "nothing is written until saved";
 }
 
 TEST_F(FileCommandsTest, LowerCaseDotLogDoesNothing) {
@@ -423,10 +423,10 @@ TEST_F(FileCommandsTest, AFailedSaveShowsTheSystemsMessageAndKeepsTheDocumentMod
     SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
     DialogAnswerer answerer({{L"ERROR", [](HWND box) { PressButton(box, IDOK); }}});
     SendCommand(IDM_SAVE);
-    EXPECT_EQ(answerer.Finish(), L"") << ReadBytes(path) << " attributes " << GetFileAttributesW(path.c_str());
+    EXPECT_EQ(answerer.Finish(), L"") << ReadWholeFile(path) << " attributes " << GetFileAttributesW(path.c_str());
     ASSERT_EQ(answerer.Seen().size(), 1u);
-    EXPECT_EQ(answerer.Seen()[0].text, SystemText(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(ReadBytes(path), "protected");
+    EXPECT_EQ(answerer.Seen()[0].text, SystemErrorText(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ReadWholeFile(path), "protected");
     EXPECT_TRUE(Modified());
     EXPECT_EQ(std::wstring(g_state.filePath), path);
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -456,7 +456,7 @@ TEST_F(FileCommandsTest, AFailedSaveAsShowsTheDocumentsStateInCaptionAndStatusBa
     ASSERT_EQ(answerer.Finish(), L"");
     SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
 
-    EXPECT_EQ(ReadBytes(locked), "locked");
+    EXPECT_EQ(ReadWholeFile(locked), "locked");
     EXPECT_EQ(g_state.filePath[0], L'\0');
     EXPECT_TRUE(Modified());
     EXPECT_EQ(WindowText(g_state.mainWindow), L"*Untitled - Inkwarden");
@@ -518,7 +518,7 @@ TEST_F(AnsiSaveTest, TextTheCodePageHoldsIsSavedWithoutAQuestion) {
     DialogAnswerer none({});
     SendCommand(IDM_SAVE);
     ASSERT_EQ(none.Finish(), L"");
-    EXPECT_EQ(ReadBytes(path_), "caf\xE9 cr\xE8me \x80");
+    EXPECT_EQ(ReadWholeFile(path_), "caf\xE9 cr\xE8me \x80");
     EXPECT_FALSE(Modified());
 }
 
@@ -531,12 +531,12 @@ TEST_F(AnsiSaveTest, SaveAsksBeforeLosingCharactersAndCancelWritesNothing) {
         ASSERT_EQ(answerer.Seen().size(), 1u);
         EXPECT_EQ(answerer.Seen()[0].text, ResourceText(IDS_ANSI_LOSES_CHARACTERS));
         if (button == IDCANCEL) {
-            EXPECT_EQ(ReadBytes(path_), "caf\xE9") << "Cancel writes nothing";
+            EXPECT_EQ(ReadWholeFile(path_), "caf\xE9") << "Cancel writes nothing";
             EXPECT_TRUE(Modified());
             EXPECT_EQ(WindowText(g_state.mainWindow), L"*ansi.txt - Inkwarden");
         } else {
             // Two characters and the two halves of the one outside the BMP: four default characters.
-            EXPECT_EQ(ReadBytes(path_), "caf\xE9????");
+            EXPECT_EQ(ReadWholeFile(path_), "caf\xE9????");
             EXPECT_FALSE(Modified());
             EXPECT_EQ(WindowText(g_state.mainWindow), L"ansi.txt - Inkwarden");
         }
@@ -548,7 +548,7 @@ TEST_F(AnsiSaveTest, BestFitCharactersCountAsLost) {
     DialogAnswerer answerer({Press(kLossQuestionCaption, IDCANCEL)});
     SendCommand(IDM_SAVE);
     ASSERT_EQ(answerer.Finish(), L"");
-    EXPECT_EQ(ReadBytes(path_), "caf\xE9");
+    EXPECT_EQ(ReadWholeFile(path_), "caf\xE9");
     EXPECT_TRUE(Modified());
 }
 
@@ -557,7 +557,7 @@ TEST_F(AnsiSaveTest, CancelInTheSaveQuestionsYesPathKeepsTheDocument) {
     DialogAnswerer answerer({Press(L"Inkwarden", IDYES), Press(kLossQuestionCaption, IDCANCEL)});
     SendCommand(IDM_NEW);
     ASSERT_EQ(answerer.Finish(), L"");
-    EXPECT_EQ(ReadBytes(path_), "caf\xE9");
+    EXPECT_EQ(ReadWholeFile(path_), "caf\xE9");
     EXPECT_EQ(EditText(), L"caf\u00e9\u65e5\u672c") << "New did not replace the document";
     EXPECT_EQ(std::wstring(g_state.filePath), path_);
     EXPECT_TRUE(Modified());
@@ -576,11 +576,11 @@ TEST_F(AnsiSaveTest, SaveAsCancelLetsTheUserPickAnotherEncoding) {
                              SaveAsStep(path, Utf8, CrLf)});
     SendCommand(IDM_SAVEAS);
     ASSERT_EQ(answerer.Finish(), L"");
-    EXPECT_EQ(ReadBytes(path), "caf\xC3\xA9\xE6\x97\xA5\xE6\x9C\xAC");
+    EXPECT_EQ(ReadWholeFile(path), "caf\xC3\xA9\xE6\x97\xA5\xE6\x9C\xAC");
     EXPECT_EQ(g_state.fileEncoding, Utf8);
     EXPECT_EQ(std::wstring(g_state.filePath), path);
     EXPECT_FALSE(Modified());
-    EXPECT_EQ(ReadBytes(path_), "caf\xE9") << "the document's first file is untouched";
+    EXPECT_EQ(ReadWholeFile(path_), "caf\xE9") << "the document's first file is untouched";
 }
 
 TEST_F(AnsiSaveTest, SaveAsOkWritesTheDefaultCharacterAndAsksOnce) {
@@ -589,7 +589,7 @@ TEST_F(AnsiSaveTest, SaveAsOkWritesTheDefaultCharacterAndAsksOnce) {
     DialogAnswerer answerer({SaveAsStep(path, Ansi, CrLf), PressAndLetOwnerClose(kLossQuestionCaption, IDOK)});
     SendCommand(IDM_SAVEAS);
     ASSERT_EQ(answerer.Finish(), L"");
-    EXPECT_EQ(ReadBytes(path), "caf\xE9??");
+    EXPECT_EQ(ReadWholeFile(path), "caf\xE9??");
     EXPECT_EQ(g_state.fileEncoding, Ansi);
     EXPECT_FALSE(Modified());
 }
@@ -619,7 +619,7 @@ TEST_F(FileCommandsTest, AnsiLossIsJudgedByTheActiveCodePage) {
         DialogAnswerer none({});
         SendCommand(IDM_SAVE);
         ASSERT_EQ(none.Finish(), L"") << "no question for text the code page holds";
-        EXPECT_EQ(ReadBytes(path), c->heldBytes);
+        EXPECT_EQ(ReadWholeFile(path), c->heldBytes);
     }
     {
         SetEditText(c->lost);
@@ -629,7 +629,7 @@ TEST_F(FileCommandsTest, AnsiLossIsJudgedByTheActiveCodePage) {
         ASSERT_EQ(answerer.Finish(), L"");
         ASSERT_EQ(answerer.Seen().size(), 1u);
         EXPECT_EQ(answerer.Seen()[0].text, ResourceText(IDS_ANSI_LOSES_CHARACTERS));
-        EXPECT_EQ(ReadBytes(path), c->heldBytes);
+        EXPECT_EQ(ReadWholeFile(path), c->heldBytes);
         EXPECT_TRUE(Modified());
     }
 }
@@ -657,14 +657,14 @@ TEST(CommandLineCreate, AMissingFileIsCreatedOnYesAndNotOnNo) {
             << "waited for the caption " << c.caption << ", have " << testing::PrintToString(RemoteWindowText(window));
         EXPECT_EQ(Exists(path), c.created);
         if (c.created) {
-            EXPECT_EQ(ReadBytes(path), "");
+            EXPECT_EQ(ReadWholeFile(path), "");
         }
         PostMessageW(window, WM_CLOSE, 0, 0);
         DWORD exitCode = 1;
         EXPECT_TRUE(editor.WaitForExit(&exitCode)) << "waited for the editor to end";
         EXPECT_EQ(exitCode, 0u);
     }
-    RemoveTree(folder);
+    RemoveFolderTree(folder);
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST_F(FileIdentityTest, SavingKeepsTheFilesPermissions) {
         DialogAnswerer none({});
         EditAndSave(Path(name));
         ASSERT_EQ(none.Finish(), L"");
-        EXPECT_EQ(ReadBytes(Path(name)), "xold");
+        EXPECT_EQ(ReadWholeFile(Path(name)), "xold");
         EXPECT_FALSE(Modified());
     }
 }
@@ -72,14 +72,14 @@ TEST_F(FileIdentityTest, SaveAsMakesANewFileWithThePlatformsDefaultPermissions) 
                               }}});
     SendCommand(IDM_SAVEAS);
     ASSERT_EQ(answerer.Finish(), L"");
-    EXPECT_EQ(ReadBytes(path), "x");
+    EXPECT_EQ(ReadWholeFile(path), "x");
 }
 
 TEST_F(FileIdentityTest, SavingThroughASymbolicLinkWritesTheFileItNames) {
     DialogAnswerer none({});
     EditAndSave(Path(L"link.txt"));
     ASSERT_EQ(none.Finish(), L"");
-    EXPECT_EQ(ReadBytes(Path(L"target.txt")), "xtarget");
+    EXPECT_EQ(ReadWholeFile(Path(L"target.txt")), "xtarget");
     EXPECT_FALSE(Modified());
     EXPECT_EQ(std::wstring(g_state.filePath), Path(L"link.txt")) << "the document keeps the name it was opened by";
     EXPECT_EQ(WindowText(g_state.mainWindow), L"link.txt - Inkwarden");
@@ -89,7 +89,7 @@ TEST_F(FileIdentityTest, SavingThroughALinkedFolderWritesTheFileInIt) {
     DialogAnswerer none({});
     EditAndSave(Path(L"linked-folder\\inside.txt"));
     ASSERT_EQ(none.Finish(), L"");
-    EXPECT_EQ(ReadBytes(Path(L"real-folder\\inside.txt")), "xinside");
+    EXPECT_EQ(ReadWholeFile(Path(L"real-folder\\inside.txt")), "xinside");
     EXPECT_FALSE(Modified());
 }
 
@@ -99,8 +99,8 @@ TEST_F(FileIdentityTest, ALinkThatNoLongerResolvesIsReportedNotReplaced) {
     ASSERT_TRUE(OpenDocument(link.c_str()));
     ASSERT_EQ(EditText(), L"gone");
     ASSERT_TRUE(DeleteFileW(Path(L"gone.txt").c_str()));
-    EditAndExpectRefusal(SystemText(ERROR_CANT_RESOLVE_FILENAME));
-    EXPECT_EQ(ReadBytes(Path(L"gone.txt")), "<missing>") << "nothing was created in the target's place";
+    EditAndExpectRefusal(SystemErrorText(ERROR_CANT_RESOLVE_FILENAME));
+    EXPECT_EQ(ReadWholeFile(Path(L"gone.txt")), "<missing>") << "nothing was created in the target's place";
 }
 
 // The link leads to a file whose own path is longer than MAX_PATH: refused in the program's words, since the
@@ -110,7 +110,7 @@ TEST_F(FileIdentityTest, ALinkToAPathTooLongToSaveIsRefused) {
     ASSERT_TRUE(OpenDocument(link.c_str()));
     ASSERT_EQ(EditText(), L"far");
     EditAndExpectRefusal(ResourceText(IDS_PATH_TOO_LONG));
-    EXPECT_EQ(ReadBytes(link), "far");
+    EXPECT_EQ(ReadWholeFile(link), "far");
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "gui_harness.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <cstdio>
 
@@ -577,43 +576,5 @@ std::wstring EditorProgramPath() {
 }
 
 std::wstring MakeTempFolder() {
-    wchar_t base[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, base);
-    static LONG counter;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::wstring folder = std::wstring(base) + L"inkwarden-gui-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(InterlockedIncrement(&counter));
-        if (CreateDirectoryW(folder.c_str(), nullptr))
-            return folder;
-    }
-    return L"";
-}
-
-std::string ReadBytes(const std::wstring& path) {
-    KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr));
-    if (!file)
-        return "<missing>";
-    std::string data;
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) && got > 0)
-        data.append(chunk, got);
-    return data;
-}
-
-std::wstring SystemText(DWORD code) {
-    return SystemErrorText(code);
-}
-
-void RemoveTree(const std::wstring& folder) {
-    if (folder.empty())
-        return;
-    // SHFileOperation wants a double-NUL-terminated list.
-    std::wstring from = folder + L'\0';
-    SHFILEOPSTRUCTW operation{};
-    operation.wFunc = FO_DELETE;
-    operation.pFrom = from.c_str();
-    operation.fFlags = FOF_NO_UI;
-    SHFileOperationW(&operation);
+    return NewTempFolder(L"inkwarden-gui-");
 }

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "shell/handles.h"
+#include "support/test_files_win32.h"
 
 // ---- In-process main window ----
 
@@ -167,10 +168,6 @@ std::wstring RemoteWindowText(HWND window);
 // Full path of inkwarden.exe as built beside this program, and of this program.
 std::wstring EditorProgramPath();
 std::wstring TestProgramPath();
-// A fresh empty folder under the temporary folder, removed with RemoveTree.
+// A fresh empty folder under the temporary folder, removed with RemoveFolderTree (support/test_files_win32.h,
+// which also reads and writes whole files).
 std::wstring MakeTempFolder();
-void RemoveTree(const std::wstring& folder);
-// All bytes of a file, or "<missing>" when it cannot be opened.
-std::string ReadBytes(const std::wstring& path);
-// The system's message text for an error code (what ShowLastError shows for it), or "".
-std::wstring SystemText(DWORD code);

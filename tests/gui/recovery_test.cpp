@@ -123,7 +123,7 @@ protected:
     }
     void TearDown() override {
         EmptyRecoveryFolder();
-        RemoveTree(folder_);
+        RemoveFolderTree(folder_);
     }
 
     // Starts the editor and waits for its window (and for no question when none is expected).
@@ -397,7 +397,7 @@ protected:
     void TearDown() override {
         MainWindowTest::TearDown();
         EmptyRecoveryFolder();
-        RemoveTree(folder_);
+        RemoveFolderTree(folder_);
     }
     static std::wstring OwnSnapshot() {
         std::u16string name = SnapshotFileName(GetCurrentProcessId(), CurrentProcessStartTime());

@@ -528,7 +528,7 @@ TEST_F(MainWindowMessagesTest, DroppingThreeFilesOpensOnlyTheFirst) {
     EXPECT_EQ(EditText(), L"text of fi");
     EXPECT_STREQ(g_state.filePath, paths[0].c_str());
     EXPECT_EQ(WindowText(g_state.mainWindow), L"first.txt - Inkwarden");
-    RemoveTree(folder);
+    RemoveFolderTree(folder);
 }
 
 TEST_F(MainWindowMessagesTest, CloseWithChangesCancelKeepsWindowNoCloses) {

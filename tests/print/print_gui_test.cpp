@@ -836,7 +836,7 @@ TEST(PrintSwitch, PrintsTheFileAndEndsWithZero) {
     DWORD exitCode = 1;
     ASSERT_TRUE(editor.WaitForExit(&exitCode, 60000)) << "the program did not end after printing";
     EXPECT_EQ(0u, exitCode);
-    RemoveTree(folder);
+    RemoveFolderTree(folder);
     Expect(L"ink-switch.txt", L"pages=1");
 }
 

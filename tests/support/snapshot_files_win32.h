@@ -1,6 +1,6 @@
 #pragma once
-// Recovery snapshot files for the tests that run under Wine: whole files read and written, a snapshot's
-// bytes as a writer leaves them, and a snapshot read back with every check the program makes.
+// Recovery snapshot files for the tests that run under Wine: the names in a folder, a snapshot's bytes as a
+// writer leaves them, and a snapshot read back with every check the program makes.
 #include <windows.h>
 
 #include <algorithm>
@@ -10,29 +10,7 @@
 
 #include "document/recovery_snapshot.h"
 #include "shell/handles.h"
-
-inline std::string ReadWholeFile(const std::wstring& path) {
-    KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file)
-        return "<missing>";
-    std::string data;
-    static char chunk[1 << 16];
-    DWORD got = 0;
-    while (ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) && got > 0)
-        data.append(chunk, got);
-    return data;
-}
-
-inline bool WriteWholeFile(const std::wstring& path, const std::string& data) {
-    KernelHandle file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return false;
-    DWORD written = 0;
-    return WriteFile(file.get(), data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
-           written == data.size();
-}
+#include "support/test_files_win32.h"
 
 // The names of the files in folder that match the pattern, sorted.
 inline std::vector<std::wstring> FolderNames(const std::wstring& folder, const wchar_t* pattern = L"*") {
