@@ -142,6 +142,18 @@ void* DecodeAnsi(const TextServices& services, const uint8_t* data, uint64_t n, 
     return FinishText(services, block, count, counts, Ansi, encodingOut, lineEndingOut);
 }
 
+// UTF-8 from the size check to the text; validated bytes that are not well-formed UTF-8 are ANSI. The
+// validation is also the scan that sizes the text: well-formed UTF-8 is decoded in one more pass.
+void* DecodeUtf8OrAnsi(const TextServices& services, const uint8_t* data, uint64_t n, bool validate,
+                       TextEncoding encoding, int32_t* encodingOut, int32_t* lineEndingOut) {
+    if (MultibyteTooLarge(n))
+        return nullptr;
+    Utf8Scan scan = ScanUtf8(data, static_cast<size_t>(n), validate);
+    if (validate && !scan.wellFormed)
+        return DecodeAnsi(services, data, n, encodingOut, lineEndingOut);
+    return DecodeUtf8Data(services, data, n, scan, encoding, encodingOut, lineEndingOut);
+}
+
 bool StartsWith(const uint8_t* bytes, uint64_t size, const uint8_t* mark, uint64_t markSize) {
     return size >= markSize && std::memcmp(bytes, mark, static_cast<size_t>(markSize)) == 0;
 }
@@ -172,20 +184,12 @@ void* DecodeText(const TextServices& text, const uint8_t* bytes, uint64_t size, 
         return DecodeUtf16(text, bytes + 2, size - 2, Utf16Le, encoding, lineEnding);
     if (StartsWith(bytes, size, kBigEndianMark, 2))
         return DecodeUtf16(text, bytes + 2, size - 2, Utf16Be, encoding, lineEnding);
-    if (StartsWith(bytes, size, kUtf8Mark, 3)) {
-        // The bytes after the mark are not validated: ill-formed sequences become U+FFFD.
-        if (MultibyteTooLarge(size - 3))
-            return nullptr;
-        Utf8Scan scan = ScanUtf8(bytes + 3, static_cast<size_t>(size - 3), false);
-        return DecodeUtf8Data(text, bytes + 3, size - 3, scan, Utf8Bom, encoding, lineEnding);
-    }
+    // The bytes after the mark are not validated: ill-formed sequences become U+FFFD.
+    if (StartsWith(bytes, size, kUtf8Mark, 3))
+        return DecodeUtf8OrAnsi(text, bytes + 3, size - 3, false, Utf8Bom, encoding, lineEnding);
     // Plain 7-bit text is always UTF-8, never ANSI.
-    if (IsSevenBitText(bytes, static_cast<size_t>(size))) {
-        if (MultibyteTooLarge(size))
-            return nullptr;
-        Utf8Scan scan = ScanUtf8(bytes, static_cast<size_t>(size), true);
-        return DecodeUtf8Data(text, bytes, size, scan, Utf8, encoding, lineEnding);
-    }
+    if (IsSevenBitText(bytes, static_cast<size_t>(size)))
+        return DecodeUtf8OrAnsi(text, bytes, size, true, Utf8, encoding, lineEnding);
     uint32_t size32 = static_cast<uint32_t>(size);
     // A single byte cannot hold a UTF-16 unit; taking it for one would decode it to nothing.
     if (size32 >= 2) {
@@ -195,14 +199,8 @@ void* DecodeText(const TextServices& text, const uint8_t* bytes, uint64_t size, 
         if ((flags & kTextUnicodeReverseMask) == kTextUnicodeReverseStatistics)
             return DecodeUtf16(text, bytes, size, Utf16Be, encoding, lineEnding);
     }
-    // Past here the text is UTF-8 or ANSI, which both stop at the multibyte limit: no need to validate.
-    if (MultibyteTooLarge(size))
-        return nullptr;
-    // The validation is also the scan that sizes the text: well-formed UTF-8 is decoded in one more pass.
-    Utf8Scan scan = ScanUtf8(bytes, static_cast<size_t>(size), true);
-    if (scan.wellFormed)
-        return DecodeUtf8Data(text, bytes, size, scan, Utf8, encoding, lineEnding);
-    return DecodeAnsi(text, bytes, size, encoding, lineEnding);
+    // Past here the text is UTF-8 or ANSI, which both stop at the multibyte limit.
+    return DecodeUtf8OrAnsi(text, bytes, size, true, Utf8, encoding, lineEnding);
 }
 
 void* ReadTextFile(const TextServices& text, const FileAccess& files, FileRef file, int32_t* encoding,

@@ -290,7 +290,10 @@ bool WriteTextFile(const TextServices& text, const FileAccess& files, FileRef fi
     bool ok = true;
     uint32_t error = 0;
     {
-        EncodedOutput output(files, file, length);
+        // UTF-16 LE with CR LF is the text as it stands, written straight from its place: nothing is encoded
+        // that a write behind could overlap.
+        const bool asItStands = encoding == Utf16Le && lineEnding == CrLf;
+        EncodedOutput output(files, file, asItStands ? 0 : length);
         switch (encoding) {
         case Utf16Le: ok = output.Append(kLittleEndianMark, 2); break;
         case Utf16Be: ok = output.Append(kBigEndianMark, 2); break;
