@@ -207,16 +207,13 @@ bool SaveAsCommand() {
     g_state.fileEncoding = choice.encoding;
     g_state.lineEnding = choice.lineEnding;
     SetFilePath(choice.name);
-    if (!SaveToFile(EncodingLoss::Accepted)) {
-        // Untitled now, with the encoding and line ending chosen: the caption and status bar say so.
+    const bool saved = SaveToFile(EncodingLoss::Accepted);
+    // Failed: untitled now, with the encoding and line ending chosen; the caption and status bar say so.
+    if (!saved)
         SetFilePath(L"");
-        UpdateWindowTitle(true);
-        ShowStatusBarParts();
-        return false;
-    }
     UpdateWindowTitle(true);
     ShowStatusBarParts();
-    return true;
+    return saved;
 }
 
 void OpenDroppedFile(HDROP drop) {

@@ -69,7 +69,6 @@ void RestoreSnapshot(ClaimedSnapshot claim) {
     g_state.lineEnding = claim.header.lineEnding;
     SendMessageW(edit, EM_SETMODIFY, TRUE, 0);
     UpdateWindowTitle(true);
-    UpdateWindowTitle(false);
     UpdateFindMenuItems();
     ShowStatusBarParts();
     SetFocus(edit);
