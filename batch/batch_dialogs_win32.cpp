@@ -11,7 +11,6 @@
 #include "resources/resource.h"
 #include "search/edit_target_win32.h"
 #include "search/find_dialogs.h"
-#include "search/find_replace_win32.h"
 #include "shell/boundary.h"
 #include "shell/display_scale_win32.h"
 #include "shell/editor_state.h"
@@ -301,27 +300,18 @@ INT_PTR AddDialogMessage(Data*& current, HWND dialog, UINT message, WPARAM wPara
     return result;
 }
 
-// The request of a batch run: the editor's request with the built strings, a regular expression, downwards;
-// whole word is inside the pattern and must not be applied again by the engine.
-FindReplaceRequest MakeBatchRequest(std::u16string& pattern, std::u16string& replacement, int matchCase) {
-    FindReplaceRequest request = g_state.findReplace;
-    request.lStructSize = sizeof(FINDREPLACEW);
-    request.hwndOwner = g_state.mainWindow;
-    request.lpstrFindWhat = reinterpret_cast<LPWSTR>(pattern.data());
-    request.lpstrReplaceWith = reinterpret_cast<LPWSTR>(replacement.data());
-    request.wFindWhatLen = static_cast<WORD>(pattern.size());
-    request.wReplaceWithLen = static_cast<WORD>(replacement.size());
-    request.useRegex = 1;
-    request.Flags = BatchRunFlags(request.Flags, matchCase);
-    return request;
-}
-
-void RunBatchReplacement(std::u16string& pattern, std::u16string& replacement,
+// A batch run's request: the built strings as a regular expression, downwards; whole word is inside the
+// pattern and must not be applied again by the engine.
+void RunBatchReplacement(const std::u16string& pattern, const std::u16string& replacement,
                          const std::vector<BatchLiteral>& literals, int matchCase, int wholeWord) {
-    FindReplaceRequest request = MakeBatchRequest(pattern, replacement, matchCase);
+    SearchRequest request;
+    request.flags = BatchRunFlags(g_state.findReplace.Flags, matchCase);
+    request.findWhat = pattern.c_str();
+    request.replaceWith = replacement.c_str();
+    request.useRegex = true;
     EditControlTarget target(g_state.editWindow);
     MessageBoxReporter reporter;
-    BatchReplaceAll(ToSearchRequest(&request), target, &reporter, &literals);
+    BatchReplaceAll(request, target, &reporter, &literals);
     // The Find and Replace dialogs set an untouched request up on their first use, which would drop the
     // choices written back here; so such a request is set up first.
     if (!g_state.findReplace.lpstrFindWhat)

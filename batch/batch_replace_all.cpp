@@ -4,7 +4,6 @@
 #include "search/regex_matcher.h"
 #include "search/text_positions.h"
 
-#include <new>
 #include <string>
 #include <vector>
 
@@ -25,10 +24,7 @@ public:
         if (!known[group]) {
             if (!matcher.SubstituteMatch(text, count, replacement, &inserts[group]))
                 return nullptr;
-            // The edit control takes the new text as a zero-terminated string.
-            const size_t zero = inserts[group].find(u'\0');
-            if (zero != std::u16string::npos)
-                inserts[group].resize(zero);
+            CutAtFirstZero(inserts[group]);
             known[group] = true;
         }
         return &inserts[group];
@@ -122,8 +118,7 @@ void BatchReplaceAll(const SearchRequest& request, EditTarget& target, SearchRep
     }
     if (replaced) {
         target.SetSelection(spanStart, spanEnd);
-        if (!target.ReplaceSelection(out.c_str()))
-            throw std::bad_alloc(); // the control is out of memory; the window side says so
+        ReplaceSelectionOrThrow(target, out.c_str());
     }
     if (lastEnd > lastStart)
         target.SetSelection(lastStart, lastEnd);

@@ -1,42 +1,24 @@
 #include "batch/cyclic_replacement.h"
 
-#include "document/utf_convert.h"
-
 #include "search/regex_matcher.h"
+#include "search/text_positions.h"
 
 namespace {
 
 constexpr std::u16string_view kMetaCharacters = u"\\.^$*+?()[]{}|";
 
-bool IsAsciiWordUnit(char16_t unit) {
-    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9') ||
-           unit == u'_';
-}
-
-enum class EdgeKind { AsciiWord, OtherLetterOrDigit, Other };
-
-// Classifies the character at [start, end) of text with the library's Unicode properties, which is what the
-// look-around in the pattern tests as well.
-EdgeKind ClassifyEdge(const std::u16string& text, size_t start, size_t end) {
+// The whole-word condition on one end of a find text, by the character at [start, end) of it: classified
+// with the library's Unicode properties, which is what the look-around in the pattern tests as well.
+WordEdge EdgeFor(const std::u16string& text, size_t start, size_t end) {
     if (end - start == 1 && IsAsciiWordUnit(text[start]))
-        return EdgeKind::AsciiWord;
+        return WordEdge::AsciiBoundary;
     RegexMatcher matcher;
     if (!matcher.Compile(u"[\\p{L}\\p{N}]", false, nullptr))
-        return EdgeKind::Other;
+        return WordEdge::None;
     return matcher.MatchesRange(text.c_str(), static_cast<uint32_t>(text.size()), static_cast<uint32_t>(start),
                                 static_cast<uint32_t>(end))
-               ? EdgeKind::OtherLetterOrDigit
-               : EdgeKind::Other;
-}
-
-// The whole-word condition on one end of a find text, by the kind of the character at that end.
-WordEdge EdgeFor(const std::u16string& item, size_t start, size_t end) {
-    switch (ClassifyEdge(item, start, end)) {
-    case EdgeKind::AsciiWord: return WordEdge::AsciiBoundary;
-    case EdgeKind::OtherLetterOrDigit: return WordEdge::NoLetterOrDigit;
-    case EdgeKind::Other: break;
-    }
-    return WordEdge::None;
+               ? WordEdge::NoLetterOrDigit
+               : WordEdge::None;
 }
 
 BatchLiteral LiteralFor(std::u16string_view find, std::u16string_view insert, bool wholeWord) {
@@ -44,11 +26,9 @@ BatchLiteral LiteralFor(std::u16string_view find, std::u16string_view insert, bo
     if (!wholeWord || find.empty())
         return literal;
     const std::u16string& item = literal.find;
-    const size_t firstEnd = (item.size() >= 2 && IsHighSurrogate(item[0]) && IsLowSurrogate(item[1])) ? 2 : 1;
-    const size_t n = item.size();
-    const size_t lastStart = (n >= 2 && IsLowSurrogate(item[n - 1]) && IsHighSurrogate(item[n - 2])) ? n - 2 : n - 1;
-    literal.before = EdgeFor(item, 0, firstEnd);
-    literal.after = EdgeFor(item, lastStart, n);
+    const uint32_t n = static_cast<uint32_t>(item.size());
+    literal.before = EdgeFor(item, 0, NextCodePoint(item.data(), n, 0));
+    literal.after = EdgeFor(item, PreviousCodePoint(item.data(), n), n);
     return literal;
 }
 

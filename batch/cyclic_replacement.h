@@ -12,6 +12,14 @@
 // digit), or nothing (any other character, or whole word off).
 enum class WordEdge { None, AsciiBoundary, NoLetterOrDigit };
 
+// The word characters of "\b" with the library's default character tables and without UCP: only these
+// (every other code point, surrogate pairs included, is not). The builders and the batch run's scan both
+// judge an ASCII edge by it.
+inline bool IsAsciiWordUnit(char16_t unit) {
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9') ||
+           unit == u'_';
+}
+
 // One alternative of a built pattern as plain text: what it finds, what is put in for it, and its whole-word
 // conditions. The batch run scans for these itself instead of running the pattern (batch_replace_all.h).
 struct BatchLiteral {

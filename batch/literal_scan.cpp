@@ -11,6 +11,7 @@
 #endif
 
 #include "document/utf_convert.h"
+#include "search/text_positions.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ inline __m128i Load(const char16_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 #endif
-
-// \b of the library with the default character tables and without UCP: only these are word characters
-// (every other code point, surrogate pairs included, is not).
-bool IsAsciiWordUnit(char16_t unit) {
-    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9') ||
-           unit == u'_';
-}
 
 uint32_t CodePointOf(char16_t high, char16_t low) {
     return 0x10000 + ((static_cast<uint32_t>(high) - 0xD800) << 10) + (static_cast<uint32_t>(low) - 0xDC00);
@@ -305,9 +299,7 @@ bool LiteralScan::EdgesHold(const BatchLiteral& literal, const char16_t* text, u
         break;
     case WordEdge::NoLetterOrDigit:
         if (s > 0) {
-            const uint32_t from =
-                (s >= 2 && IsLowSurrogate(text[s - 1]) && IsHighSurrogate(text[s - 2])) ? s - 2 : s - 1;
-            if (IsLetterDigitOrUnderscore(text, from, s))
+            if (IsLetterDigitOrUnderscore(text, PreviousCodePoint(text, s), s))
                 return false;
         }
         break;
@@ -320,9 +312,7 @@ bool LiteralScan::EdgesHold(const BatchLiteral& literal, const char16_t* text, u
         break;
     case WordEdge::NoLetterOrDigit:
         if (e < count) {
-            const uint32_t to =
-                (e + 1 < count && IsHighSurrogate(text[e]) && IsLowSurrogate(text[e + 1])) ? e + 2 : e + 1;
-            if (IsLetterDigitOrUnderscore(text, e, to))
+            if (IsLetterDigitOrUnderscore(text, e, NextCodePoint(text, count, e)))
                 return false;
         }
         break;

@@ -2,6 +2,7 @@
 // What the search engine needs from the control that holds the document, and how it shows its messages.
 // The window side implements both on the EDIT control and message boxes; tests use the in-memory pair.
 #include <cstdint>
+#include <new>
 #include <string>
 
 class EditTarget {
@@ -21,6 +22,20 @@ public:
     virtual bool ReplaceSelection(const char16_t* text) = 0;
     virtual void ScrollCaret() = 0;
 };
+
+// A command's one edit: a control that cannot make room for the text is out of memory, which the window
+// side says (shell/boundary.h).
+inline void ReplaceSelectionOrThrow(EditTarget& target, const char16_t* text) {
+    if (!target.ReplaceSelection(text))
+        throw std::bad_alloc();
+}
+
+// The control takes new text zero-terminated, so a replacement that holds a zero ends there.
+inline void CutAtFirstZero(std::u16string& text) {
+    const size_t zero = text.find(u'\0');
+    if (zero != std::u16string::npos)
+        text.resize(zero);
+}
 
 // Holds the edit target's text lock for one scope.
 class TextLock {

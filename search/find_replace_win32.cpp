@@ -11,6 +11,9 @@
 static_assert(kFindDown == FR_DOWN && kFindWholeWord == FR_WHOLEWORD && kFindMatchCase == FR_MATCHCASE);
 static_assert(sizeof(FINDREPLACEW) == 40, "the request's platform part is the 32-bit FINDREPLACEW");
 
+namespace {
+
+// The engine's view of the request: its direction, whole-word and case bits, its texts and useRegex.
 SearchRequest ToSearchRequest(const FindReplaceRequest* request) {
     SearchRequest search;
     search.flags = request->Flags & (FR_DOWN | FR_WHOLEWORD | FR_MATCHCASE);
@@ -21,6 +24,8 @@ SearchRequest ToSearchRequest(const FindReplaceRequest* request) {
     search.useRegex = request->useRegex != 0;
     return search;
 }
+
+} // namespace
 
 bool FindOrReplace(FindReplaceRequest* request, bool replace, bool report) {
     bool found = false;

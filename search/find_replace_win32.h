@@ -5,9 +5,6 @@
 #include "search/search_engine.h"
 #include "shell/find_replace_request.h"
 
-// The engine's view of the request: its direction, whole-word and case bits, its texts and useRegex.
-SearchRequest ToSearchRequest(const FindReplaceRequest* request);
-
 // Entries from window messages into the engine: nothing thrown gets past them (shell/boundary.h).
 bool FindOrReplace(FindReplaceRequest* request, bool replace, bool report);
 bool ReplaceAll(FindReplaceRequest* request); // always ends returning false

@@ -15,7 +15,6 @@
 #include "search/text_positions.h"
 
 #include <algorithm>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -238,10 +237,7 @@ private:
             return false;
         if (!matcher->SubstituteMatch(Window(), WindowLength(), request.replaceWith, insert))
             return false;
-        // The edit control takes the replacement as a zero-terminated string.
-        size_t zero = insert->find(u'\0');
-        if (zero != std::u16string::npos)
-            insert->resize(zero);
+        CutAtFirstZero(*insert);
         return true;
     }
 
@@ -327,8 +323,7 @@ bool ReplaceAll(const SearchRequest& asked, EditTarget& target, SearchReporter* 
     }
     if (replaced) {
         target.SetSelection(run.spanStart, run.spanEnd);
-        if (!target.ReplaceSelection(run.out.c_str() + run.spanStart))
-            throw std::bad_alloc(); // the control is out of memory; the window side says so
+        ReplaceSelectionOrThrow(target, run.out.c_str() + run.spanStart);
     }
     if (!replaced || !run.lastWasReplacement)
         target.SetSelection(run.lastFoundStart, run.lastFoundEnd);

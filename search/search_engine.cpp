@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,8 +86,7 @@ ReplaceStep ReplaceSelectedOccurrence(const SearchRequest& request, RegexMatcher
     if (!insert)
         return ReplaceStep::Kept;
     lock.Release();
-    if (!target.ReplaceSelection(insert))
-        throw std::bad_alloc(); // the control is out of memory; the window side says so
+    ReplaceSelectionOrThrow(target, insert);
     return lock.Acquire() ? ReplaceStep::Replaced : ReplaceStep::TextLost;
 }
 

@@ -23,6 +23,11 @@ constexpr uint32_t NextCodePoint(const char16_t* text, uint32_t count, uint32_t 
     return (pos + 1 < count && IsHighSurrogate(text[pos]) && IsLowSurrogate(text[pos + 1])) ? pos + 2 : pos + 1;
 }
 
+// The position one code point before pos (pos > 0): before both units of a surrogate pair.
+constexpr uint32_t PreviousCodePoint(const char16_t* text, uint32_t pos) {
+    return (pos >= 2 && IsLowSurrogate(text[pos - 1]) && IsHighSurrogate(text[pos - 2])) ? pos - 2 : pos - 1;
+}
+
 // Text for a message box: at most maxUnits units, a longer text cut between characters and ended with an
 // ellipsis, so that a long pattern keeps the box narrower than the screen.
 inline std::u16string ShortenWithEllipsis(std::u16string_view text, size_t maxUnits) {
