@@ -54,6 +54,15 @@ map_japanese_fonts() {
     rm -f "$regfile"
 }
 
+# Takes map_japanese_fonts back in the prefix (WINEPREFIX): the tests measure text in the fonts the platform
+# picks by itself.
+unmap_japanese_fonts() {
+    local marker=$WINEPREFIX/.inkwarden-japanese-fonts
+    [[ -f $marker ]] || return 0
+    wine reg delete 'HKCU\Software\Wine\Fonts\Replacements' /f >/dev/null 2>&1
+    rm -f "$marker"
+}
+
 # Wine draws the caption buttons with its Marlett font, which this Wine does not load from its data folder
 # (fonts-wine): copy it into the prefix (WINEPREFIX), where any Wine finds it.
 install_marlett() {

@@ -3,6 +3,9 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/env.sh"
+# `make run` keeps a prefix of its own; one that an earlier `make run` shared with the tests gets back the
+# platform's own fonts.
+unmap_japanese_fonts
 # The Wine programs of a run share one wineserver, and the first of them fixes the display for all that
 # follow: a core test started without one would leave the window tests a desktop of another size.
 export DISPLAY=$("$root/scripts/xvfb.sh")

@@ -4,7 +4,15 @@
 #   scripts/run.sh [FILE]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# A prefix of its own, made from the tests' prefix on first use: the editor's settings and the Japanese font
+# mapping below stay out of the prefix the tests measure in.
+tests_prefix=$root/build/wineprefix
+export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix-run}
 source "$root/scripts/env.sh"
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    [[ -f $tests_prefix/system.reg ]] || { echo "run: no Wine prefix in $tests_prefix (scripts/setup.sh makes it)" >&2; exit 1; }
+    mkdir -p "$WINEPREFIX" && cp -a "$tests_prefix/." "$WINEPREFIX/"
+fi
 exe=${INKWARDEN_MINGW_BUILD:-$root/build/mingw}/app/inkwarden.exe
 if [[ ! -f $exe ]]; then
     echo "run: $exe is not built (make mingw)" >&2

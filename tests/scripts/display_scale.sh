@@ -33,9 +33,7 @@ run_dpi() {
     local dpi=$1
     local prefix=$prefixes/$dpi
     copy_prefix_at_dpi "$prefix" "$dpi"
-    # Text is measured in the fonts the platform picks by itself, whatever `make run` mapped in the prefix.
-    WINEPREFIX=$prefix wine reg delete 'HKCU\Software\Wine\Fonts\Replacements' /f >/dev/null 2>&1
-    rm -f "$prefix/.inkwarden-japanese-fonts"
+    WINEPREFIX=$prefix unmap_japanese_fonts
     local locale language name
     for locale in C.UTF-8 ja_JP.UTF-8; do
         language=1033
