@@ -1,5 +1,13 @@
 #pragma once
-// The SSE2 steps the codec's kernels share (text_kernels.cpp, utf8_kernels.cpp), for builds with SSE2.
+// What the codec's kernels share (text_kernels.cpp, utf8_kernels.cpp): the units they look for and write,
+// and the SSE2 steps, for builds with SSE2.
+
+namespace kernel {
+inline constexpr char16_t kCr = 0x000D;
+inline constexpr char16_t kLf = 0x000A;
+inline constexpr char16_t kReplacement = 0xFFFD;
+} // namespace kernel
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 

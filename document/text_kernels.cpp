@@ -10,10 +10,7 @@ namespace {
 #if defined(__SSE2__)
 using namespace simd;
 #endif
-
-constexpr char16_t kCr = 0x000D;
-constexpr char16_t kLf = 0x000A;
-constexpr char16_t kReplacement = 0xFFFD;
+using namespace kernel;
 
 } // namespace
 
