@@ -7,6 +7,7 @@ namespace {
 
 using DpiForWindowFunction = UINT(WINAPI*)(HWND);
 using ParametersForDpiFunction = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
+using MetricsForDpiFunction = int(WINAPI*)(int, UINT);
 
 // Windows 10 functions, taken from user32 when it has them.
 template <class Function> Function User32Function(const char* name) {
@@ -28,6 +29,13 @@ UINT WindowDpi(HWND window) {
     static const auto forWindow = User32Function<DpiForWindowFunction>("GetDpiForWindow");
     const UINT dpi = forWindow && window ? forWindow(window) : 0;
     return dpi ? dpi : ScreenDpi();
+}
+
+int SystemMetricForDpi(int index, UINT dpi) {
+    static const auto forDpi = User32Function<MetricsForDpiFunction>("GetSystemMetricsForDpi");
+    if (forDpi)
+        return forDpi(index, dpi);
+    return MulDivRound(GetSystemMetrics(index), static_cast<int32_t>(dpi), static_cast<int32_t>(ScreenDpi()));
 }
 
 HFONT CreateStatusFontForDpi(UINT dpi) {

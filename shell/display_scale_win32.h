@@ -8,6 +8,10 @@ UINT ScreenDpi();
 // program still starts on Windows 7), the screen's otherwise.
 UINT WindowDpi(HWND window);
 
+// A system metric (a size: SM_CXVSCROLL and the like) at dpi: the per-DPI function where the system has it,
+// else the screen's metric scaled from the screen's DPI.
+int SystemMetricForDpi(int index, UINT dpi);
+
 // The system's status-bar font made for dpi (the status bar's own is made for the screen's); null when it
 // cannot be had. The caller owns it.
 HFONT CreateStatusFontForDpi(UINT dpi);

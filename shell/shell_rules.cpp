@@ -2,12 +2,40 @@
 
 #include "shell/size_arithmetic.h"
 
-StatusBarEdges ComputeStatusBarEdges(int32_t width, int32_t dpi) {
-    // The two right-hand parts are 120 pixels wide at 96 dpi; the first takes the rest, but never less.
-    const int32_t part = ScaleForDpi(120, dpi);
-    const int32_t first = width - 2 * part > part ? width - 2 * part : part;
-    const int32_t second = width - part > 2 * part ? width - part : 2 * part;
-    return {{first, second, -1}};
+namespace {
+// The parts' widths at 96 dpi, from the left.
+constexpr int32_t kStatusPartWidthsAt96[kStatusPartCount] = {120, 120, 120};
+// Around a part's text: the gap between two parts, the part's sunken edge on both sides and the text's margin
+// (2, 2 and 3 pixels at 96 dpi), and a few pixels to spare for a font that draws wider than it measures.
+constexpr int32_t kStatusTextRoomAt96 = 10;
+} // namespace
+
+int32_t StatusPartWidthForText(int32_t text, int32_t dpi) {
+    return text > 0 ? text + ScaleForDpi(kStatusTextRoomAt96, dpi) : 0;
+}
+
+StatusBarEdges ComputeStatusBarEdges(int32_t width, int32_t dpi, const StatusBarTextWidths& texts) {
+    int32_t widths[kStatusPartCount];
+    for (int part = 0; part < kStatusPartCount; ++part) {
+        int32_t need = StatusPartWidthForText(texts.parts[part], dpi);
+        if (part == kStatusPartCount - 1 && need > 0)
+            need += texts.grip > 0 ? texts.grip : 0;
+        const int32_t least = ScaleForDpi(kStatusPartWidthsAt96[part], dpi);
+        widths[part] = need > least ? need : least;
+    }
+    // Edge k: where the parts after it, at their widths, leave it; never left of the parts up to it.
+    StatusBarEdges result{};
+    int64_t fromLeft = 0;
+    for (int part = 0; part + 1 < kStatusPartCount; ++part) {
+        fromLeft += widths[part];
+        int64_t fromRight = width;
+        for (int after = part + 1; after < kStatusPartCount; ++after)
+            fromRight -= widths[after];
+        const int64_t edge = fromRight > fromLeft ? fromRight : fromLeft;
+        result.edges[part] = static_cast<int32_t>(edge < INT32_MAX ? edge : INT32_MAX);
+    }
+    result.edges[kStatusPartCount - 1] = -1;
+    return result;
 }
 
 int32_t GoToTargetPosition(uint32_t line, uint32_t lineCount, int32_t textLength, LineIndexFunction lineIndex,

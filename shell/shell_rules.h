@@ -5,12 +5,27 @@
 #include <string>
 #include <string_view>
 
-// The three part edges of a status bar whose client area is width pixels wide, at dpi: the 96-dpi rule
-// "the larger of w - 240 and 120, the larger of w - 120 and 240, the right end (-1)" with its sizes scaled.
-struct StatusBarEdges {
-    int32_t edges[3];
+// The status bar's parts, numbered from the left.
+enum StatusPart : int { kStatusPartPosition, kStatusPartLineEnding, kStatusPartEncoding, kStatusPartCount };
+
+// What the parts' texts take in the status bar's font at its DPI, in pixels: the widest text each part shows
+// (for the position, a sample of a long document's), and the size grip at the right end (0 without one).
+struct StatusBarTextWidths {
+    int32_t parts[kStatusPartCount];
+    int32_t grip;
 };
-StatusBarEdges ComputeStatusBarEdges(int32_t width, int32_t dpi);
+
+// The part edges of a status bar whose client area is width pixels wide, at dpi. Every part is as wide as its
+// width at 96 dpi scaled (120 pixels each), or as its widest text with the part's edges and margin, whichever
+// is wider; the last part makes room for the size grip too. The parts on the right keep their widths and the
+// position takes the rest; a window too narrow for all of them keeps each at its width from the left.
+struct StatusBarEdges {
+    int32_t edges[kStatusPartCount];
+};
+StatusBarEdges ComputeStatusBarEdges(int32_t width, int32_t dpi, const StatusBarTextWidths& texts);
+// The width a part needs at dpi for text pixels of text (without the grip): the text and the room the status
+// bar keeps around it (its edges, the gap between parts and the text's margin).
+int32_t StatusPartWidthForText(int32_t text, int32_t dpi);
 
 // Where Go To puts the caret: the start of 1-based line `line` of a text of lineCount lines and textLength
 // units, given lineIndex, the first position of a 0-based line (negative for a line it does not know). Line 0

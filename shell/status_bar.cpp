@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cwchar>
 #include <utility>
 
 #include "resources/resource.h"
@@ -27,6 +28,51 @@ void ShowNamePart(int part, UINT firstId, int value, int count) {
     if (value >= 0 && value < count)
         LoadResourceString(firstId + value, name, kStatusNameCapacity);
     SetStatusBarPart(part, name);
+}
+
+// The caret position the position part is made wide enough for: a document of some thousand lines.
+constexpr int kSampleLine = 9999;
+constexpr int kSampleColumn = 999;
+
+int TextWidth(HDC dc, const wchar_t* text) {
+    SIZE size{};
+    return GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size) ? size.cx : 0;
+}
+
+// The widest of the display names firstId to firstId + count - 1.
+int WidestName(HDC dc, UINT firstId, int count) {
+    int widest = 0;
+    for (int i = 0; i < count; ++i) {
+        wchar_t name[kStatusNameCapacity];
+        LoadResourceString(firstId + static_cast<UINT>(i), name, kStatusNameCapacity);
+        const int width = TextWidth(dc, name);
+        widest = width > widest ? width : widest;
+    }
+    return widest;
+}
+
+// What the parts' texts take in the font the status bar draws with: its own when it was given one, else the
+// system's status font for its DPI.
+StatusBarTextWidths MeasureStatusTexts(UINT dpi) {
+    StatusBarTextWidths widths{};
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(g_state.statusBar, WM_GETFONT, 0, 0));
+    GdiObject<HFONT> made;
+    if (!font) {
+        made.reset(CreateStatusFontForDpi(dpi));
+        font = made.get();
+    }
+    WindowDc dc = GetWindowDc(g_state.statusBar);
+    if (!dc || !font)
+        return widths; // the parts keep their widths at 96 dpi, scaled
+    SelectedObject selected = SelectInto(dc.get().dc, font);
+    wchar_t position[kStatusTextCapacity];
+    FormatBounded(position, kStatusTextCapacity, g_state.statusText, kSampleLine, kSampleColumn);
+    widths.parts[kStatusPartPosition] = TextWidth(dc.get().dc, position);
+    widths.parts[kStatusPartLineEnding] = WidestName(dc.get().dc, IDS_LINE_ENDING_FIRST, kLineEndingCount);
+    widths.parts[kStatusPartEncoding] = WidestName(dc.get().dc, IDS_ENCODING_FIRST, kEncodingCount);
+    if (GetWindowLongW(g_state.statusBar, GWL_STYLE) & SBARS_SIZEGRIP)
+        widths.grip = SystemMetricForDpi(SM_CXVSCROLL, dpi);
+    return widths;
 }
 } // namespace
 
@@ -59,8 +105,10 @@ void LayoutStatusBarParts() {
         return;
     RECT client{};
     GetClientRect(g_state.statusBar, &client);
-    StatusBarEdges parts = ComputeStatusBarEdges(client.right - client.left, static_cast<int32_t>(g_state.windowDpi));
-    SendMessageW(g_state.statusBar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts.edges));
+    const StatusBarTextWidths texts = MeasureStatusTexts(g_state.windowDpi);
+    StatusBarEdges parts =
+        ComputeStatusBarEdges(client.right - client.left, static_cast<int32_t>(g_state.windowDpi), texts);
+    SendMessageW(g_state.statusBar, SB_SETPARTS, kStatusPartCount, reinterpret_cast<LPARAM>(parts.edges));
 }
 
 void ApplyStatusBarFontDpi(UINT dpi) {
@@ -83,11 +131,11 @@ void ShowCaretPositionInStatusBar() {
     int column = lineStart < 0 ? 1 : static_cast<int>(start - lineStart + 1);
     wchar_t text[kStatusTextCapacity];
     FormatBounded(text, kStatusTextCapacity, g_state.statusText, static_cast<int>(line + 1), column);
-    SetStatusBarPart(0, text);
+    SetStatusBarPart(kStatusPartPosition, text);
 }
 
 void ShowStatusBarParts() {
     ShowCaretPositionInStatusBar();
-    ShowNamePart(1, IDS_LINE_ENDING_FIRST, g_state.lineEnding, kLineEndingCount);
-    ShowNamePart(2, IDS_ENCODING_FIRST, g_state.fileEncoding, kEncodingCount);
+    ShowNamePart(kStatusPartLineEnding, IDS_LINE_ENDING_FIRST, g_state.lineEnding, kLineEndingCount);
+    ShowNamePart(kStatusPartEncoding, IDS_ENCODING_FIRST, g_state.fileEncoding, kEncodingCount);
 }

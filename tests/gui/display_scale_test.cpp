@@ -16,6 +16,7 @@
 
 #include "shell/edit_control.h"
 #include "shell/editor_state.h"
+#include "shell/shell_rules.h"
 #include "gui_harness.h"
 #include "resources/resource.h"
 #include "settings/settings_store.h"
@@ -24,20 +25,19 @@
 namespace {
 
 // What a DPI gives, worked out by hand from the 96-dpi figures: the 10-point default font
-// (-MulDiv(100, dpi, 720)), the status-bar minimum edges (120 and 240 scaled) and the batch list's entry
-// height (24 scaled).
+// (-MulDiv(100, dpi, 720)), the status-bar parts' least width (120 scaled) and the batch list's entry height
+// (24 scaled).
 struct DpiCase {
     UINT dpi;
     LONG fontHeight;
-    int edge0Minimum;
-    int edge1Minimum;
+    int partMinimum;
     int listEntryHeight;
 };
 constexpr DpiCase kDpiCases[] = {
-    {96, -13, 120, 240, 24},
-    {120, -17, 150, 300, 30},
-    {144, -20, 180, 360, 36},
-    {192, -27, 240, 480, 48},
+    {96, -13, 120, 24},
+    {120, -17, 150, 30},
+    {144, -20, 180, 36},
+    {192, -27, 240, 48},
 };
 
 const DpiCase* CaseFor(UINT dpi) {
@@ -60,20 +60,24 @@ LONG FontHeightOf(HWND window) {
     return described.lfHeight;
 }
 
-void SetClientWidth(HWND window, int width, int height) {
-    RECT frame{}, client{};
-    GetWindowRect(window, &frame);
-    GetClientRect(window, &client);
-    const int extraX = (frame.right - frame.left) - client.right;
-    const int extraY = (frame.bottom - frame.top) - client.bottom;
-    SetWindowPos(window, nullptr, 0, 0, width + extraX, height + extraY, SWP_NOZORDER | SWP_NOACTIVATE);
-    PumpMessages();
+// The parts' widths in a status bar `width` pixels wide with these edges: the last one reaches the right end.
+std::vector<int> PartWidths(const std::vector<int>& edges, int width) {
+    std::vector<int> widths;
+    for (size_t part = 0; part < edges.size(); ++part)
+        widths.push_back((edges[part] < 0 ? width : edges[part]) - (part ? edges[part - 1] : 0));
+    return widths;
 }
 
-std::vector<int> StatusEdges() {
-    int edges[3] = {};
-    SendMessageW(g_state.statusBar, SB_GETPARTS, 3, reinterpret_cast<LPARAM>(edges));
-    return {edges[0], edges[1], edges[2]};
+// The parts of the status bar laid out in a window `width` pixels wide, at least as wide as their minimums.
+void ExpectPartsAtLeast(const std::vector<int>& edges, int width, const std::vector<int>& minimums, UINT dpi) {
+    const std::vector<int> widths = PartWidths(edges, width);
+    for (size_t part = 0; part < widths.size(); ++part)
+        EXPECT_GE(widths[part], minimums[part]) << "part " << part << " at " << dpi << " dpi, " << width << " wide";
+}
+
+// The least width of each part at the case's DPI.
+std::vector<int> PartMinimums(const DpiCase& c) {
+    return std::vector<int>(kStatusPartCount, c.partMinimum);
 }
 
 // A dialog template's caption in the language the program loads it in (the thread's interface language).
@@ -138,16 +142,24 @@ TEST_F(DisplayScaleTest, EditFontHeightFollowsTheDpiAndThePointSize) {
     EXPECT_EQ(g_state.logFont.lfHeight, expected_->fontHeight) << "at " << dpi_ << " dpi";
 }
 
-TEST_F(DisplayScaleTest, StatusBarEdgesAreTheScaledOnes) {
-    // Narrow: both edges at their minimum. Wide: the parts on the right keep their scaled widths.
-    SetClientWidth(g_state.mainWindow, 300, 400);
-    EXPECT_EQ(StatusEdges(), (std::vector<int>{expected_->edge0Minimum, expected_->edge1Minimum, -1}));
-    SetClientWidth(g_state.mainWindow, 1200, 400);
+TEST_F(DisplayScaleTest, StatusBarPartsAreAtLeastTheScaledWidths) {
+    // Narrow: every part at its width, counted from the left. Wide: the parts on the right keep those widths.
+    SetClientSize(g_state.mainWindow, 300, 400);
+    const std::vector<int> narrow = StatusPartEdges();
+    ASSERT_EQ(narrow.back(), -1);
+    EXPECT_GE(narrow[0], expected_->partMinimum);
+    const int fitting = StatusBarFittingWidth();
+    WiderThanTheScreen wider(g_state.mainWindow);
+    SetClientSize(g_state.mainWindow, fitting + 100, 400);
     RECT bar{};
     GetClientRect(g_state.statusBar, &bar);
-    ASSERT_EQ(bar.right, 1200);
-    EXPECT_EQ(StatusEdges(),
-              (std::vector<int>{1200 - 2 * expected_->edge0Minimum, 1200 - expected_->edge0Minimum, -1}));
+    ASSERT_EQ(bar.right, fitting + 100);
+    const std::vector<int> wide = StatusPartEdges();
+    ExpectPartsAtLeast(wide, fitting + 100, PartMinimums(*expected_), dpi_);
+    const std::vector<int> narrowWidths = PartWidths(narrow, fitting), wideWidths = PartWidths(wide, fitting + 100);
+    EXPECT_EQ(wideWidths[0], narrowWidths[0] + 100);
+    for (int part = 1; part < kStatusPartCount; ++part)
+        EXPECT_EQ(wideWidths[part], narrowWidths[part]) << "part " << part;
 }
 
 TEST_F(DisplayScaleTest, BatchListEntriesAreTheScaledHeight) {
@@ -174,10 +186,10 @@ TEST_F(DisplayScaleTest, BatchListEntriesAreTheScaledHeight) {
 // ---- Text fits ----
 
 TEST_F(DisplayScaleTest, TextFitsInTheMainWindow) {
-    // The narrowest layout that keeps every part at its minimum width.
-    SetClientWidth(g_state.mainWindow, 3 * expected_->edge0Minimum, 400);
+    // The narrowest layout that keeps every part at its width.
+    StatusBarFittingWidth();
     std::vector<std::wstring> position, lineEndings, encodings;
-    for (auto [line, column] : {std::pair{1, 1}, std::pair{100, 80}}) {
+    for (auto [line, column] : {std::pair{1, 1}, std::pair{100, 80}, std::pair{9999, 999}}) {
         wchar_t text[260];
         std::swprintf(text, 260, g_state.statusText, line, column);
         position.push_back(text);
@@ -186,7 +198,11 @@ TEST_F(DisplayScaleTest, TextFitsInTheMainWindow) {
         lineEndings.push_back(ResourceText(id));
     for (UINT id = IDS_ENCODING_FIRST; id < IDS_ENCODING_FIRST + kEncodingCount; ++id)
         encodings.push_back(ResourceText(id));
-    found_ = FindStatusBarOverflows(g_state.statusBar, L"status bar part", {position, lineEndings, encodings});
+    std::vector<std::vector<std::wstring>> texts(kStatusPartCount);
+    texts[kStatusPartPosition] = position;
+    texts[kStatusPartLineEnding] = lineEndings;
+    texts[kStatusPartEncoding] = encodings;
+    found_ = FindStatusBarOverflows(g_state.statusBar, L"status bar part", texts);
     for (const TextOverflow& o : FindTextOverflows(g_state.mainWindow, L"main window"))
         found_.push_back(o);
     EXPECT_EQ(DescribeOverflows(found_), L"") << "at " << dpi_ << " dpi";
@@ -348,9 +364,14 @@ TEST_F(DisplayScaleTest, DpiChangeMovesTheWindowRescalesFontAndStatusBarAndKeeps
     RECT bar{};
     GetClientRect(g_state.statusBar, &bar);
     const int width = bar.right;
-    EXPECT_EQ(StatusEdges(), (std::vector<int>{std::max(width - 2 * next->edge0Minimum, next->edge0Minimum),
-                                               std::max(width - next->edge0Minimum, next->edge1Minimum), -1}))
-        << "status bar " << width << " pixels wide at " << newDpi << " dpi";
+    // Laid out again at the new DPI: the parts between the first and the last (which a narrow window cuts)
+    // at least their widths there, and the edges those of a layout made afresh.
+    const std::vector<int> afterChange = StatusPartEdges();
+    const std::vector<int> widths = PartWidths(afterChange, width);
+    for (int part = 1; part + 1 < kStatusPartCount; ++part)
+        EXPECT_GE(widths[part], next->partMinimum) << "part " << part << " at " << newDpi << " dpi";
+    SendMessageW(g_state.mainWindow, WM_SIZE, SIZE_RESTORED, 0);
+    EXPECT_EQ(afterChange, StatusPartEdges()) << "status bar " << width << " pixels wide at " << newDpi << " dpi";
 
     EXPECT_EQ(EditText(), before);
     DWORD start = 0, end = 0;
@@ -388,8 +409,8 @@ TEST_F(DisplayScaleWithoutStatusBarTest, StatusBarShownAfterADpiChangeHasItsFont
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0); // the screen's DPI
     EXPECT_NEAR(FontHeightOf(g_state.statusBar), MulDiv(metrics.lfStatusFont.lfHeight, newDpi, dpi_), 1);
-    SetClientWidth(g_state.mainWindow, 300, 400);
-    EXPECT_EQ(StatusEdges(), (std::vector<int>{CaseFor(newDpi)->edge0Minimum, CaseFor(newDpi)->edge1Minimum, -1}));
+    const int fitting = StatusBarFittingWidth();
+    ExpectPartsAtLeast(StatusPartEdges(), fitting, PartMinimums(*CaseFor(newDpi)), newDpi);
 }
 
 TEST_F(DisplayScaleTest, FontDialogWorksInPointsOnAMonitorOfAnotherDpi) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "shell/editor_state.h"
+#include "shell/shell_rules.h"
 #include "document/file_commands.h"
 #include "document/file_dialogs.h"
 #include "document/recent_documents_win32.h"
@@ -136,8 +137,8 @@ TEST_F(FileCommandsTest, EachEncodingAndLineEndingOpensAndSavesBackTheSameBytes)
             EXPECT_EQ(g_state.fileEncoding, encoding) << "line ending " << lineEnding;
             EXPECT_EQ(g_state.lineEnding, lineEnding) << "encoding " << encoding;
             EXPECT_EQ(EditText(), kFixtureText) << encoding << "/" << lineEnding;
-            EXPECT_EQ(StatusPartText(1), ResourceText(IDS_LINE_ENDING_FIRST + lineEnding));
-            EXPECT_EQ(StatusPartText(2), ResourceText(IDS_ENCODING_FIRST + encoding));
+            EXPECT_EQ(StatusPartText(kStatusPartLineEnding), ResourceText(IDS_LINE_ENDING_FIRST + lineEnding));
+            EXPECT_EQ(StatusPartText(kStatusPartEncoding), ResourceText(IDS_ENCODING_FIRST + encoding));
             EXPECT_FALSE(Modified());
             EXPECT_EQ(std::wstring(g_state.filePath), path);
 
@@ -210,8 +211,8 @@ TEST_F(FileCommandsTest, SaveAsThroughTheDialogWritesBigEndianWithLfAndShowsBoth
     EXPECT_EQ(ReadWholeFile(path), std::string("\xFE\xFF\0o\0n\0e\0\n\0t\0w\0o\0\n", 18));
     EXPECT_EQ(g_state.fileEncoding, Utf16Be);
     EXPECT_EQ(g_state.lineEnding, Lf);
-    EXPECT_EQ(StatusPartText(1), L"Unix (LF)");
-    EXPECT_EQ(StatusPartText(2), L"Unicode (big endian)");
+    EXPECT_EQ(StatusPartText(kStatusPartLineEnding), L"Unix (LF)");
+    EXPECT_EQ(StatusPartText(kStatusPartEncoding), L"Unicode (big endian)");
     EXPECT_FALSE(Modified());
     EXPECT_EQ(WindowText(g_state.mainWindow), L"bigend.txt - Inkwarden");
 }
@@ -460,8 +461,8 @@ TEST_F(FileCommandsTest, AFailedSaveAsShowsTheDocumentsStateInCaptionAndStatusBa
     EXPECT_EQ(g_state.filePath[0], L'\0');
     EXPECT_TRUE(Modified());
     EXPECT_EQ(WindowText(g_state.mainWindow), L"*Untitled - Inkwarden");
-    EXPECT_EQ(StatusPartText(1), L"Unix (LF)");
-    EXPECT_EQ(StatusPartText(2), L"Unicode");
+    EXPECT_EQ(StatusPartText(kStatusPartLineEnding), L"Unix (LF)");
+    EXPECT_EQ(StatusPartText(kStatusPartEncoding), L"Unicode");
 }
 
 // Regression: a file of more than 4 GiB was refused with a box that said only "223".

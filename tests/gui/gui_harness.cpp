@@ -242,6 +242,61 @@ std::wstring StatusPartText(int part) {
     return text;
 }
 
+std::vector<int> StatusPartEdges() {
+    std::vector<int> edges(static_cast<size_t>(SendMessageW(g_state.statusBar, SB_GETPARTS, 0, 0)));
+    SendMessageW(g_state.statusBar, SB_GETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+    return edges;
+}
+
+void SetClientSize(HWND window, int width, int height) {
+    RECT frame{}, client{};
+    GetWindowRect(window, &frame);
+    GetClientRect(window, &client);
+    const int extraX = (frame.right - frame.left) - client.right;
+    const int extraY = (frame.bottom - frame.top) - client.bottom;
+    SetWindowPos(window, nullptr, 0, 0, width + extraX, height + extraY, SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpMessages();
+}
+
+int StatusBarFittingWidth() {
+    // Narrow, every part sits at its width from the left; wide, the last part has its width at the right end.
+    WiderThanTheScreen wider(g_state.mainWindow);
+    constexpr int kWide = 4000;
+    SetClientSize(g_state.mainWindow, 100, 400);
+    const std::vector<int> narrow = StatusPartEdges();
+    SetClientSize(g_state.mainWindow, kWide, 400);
+    const std::vector<int> wide = StatusPartEdges();
+    if (narrow.size() < 2 || wide.size() != narrow.size())
+        return 0;
+    const int fitting = narrow[narrow.size() - 2] + kWide - wide[wide.size() - 2];
+    SetClientSize(g_state.mainWindow, fitting, 400);
+    return fitting;
+}
+
+namespace {
+WNDPROC widerThanTheScreenPrevious;
+
+LRESULT CALLBACK WiderThanTheScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CallWindowProcW(widerThanTheScreenPrevious, window, message, wParam, lParam);
+    if (message == WM_GETMINMAXINFO)
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = POINT{8000, 8000};
+    return result;
+}
+} // namespace
+
+WiderThanTheScreen::WiderThanTheScreen(HWND window) : window_(window) {
+    if (GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(WiderThanTheScreenProc))
+        return; // an outer one is in place
+    previous_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WiderThanTheScreenProc)));
+    widerThanTheScreenPrevious = previous_;
+}
+
+WiderThanTheScreen::~WiderThanTheScreen() {
+    if (previous_)
+        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+}
+
 std::wstring ResourceText(UINT id) {
     const wchar_t* text = nullptr;
     // Length 0 asks for a read-only pointer to the resource itself.

@@ -60,6 +60,27 @@ std::wstring EditText();
 void SetEditText(const std::wstring& text);
 void GetEditSelection(DWORD* start, DWORD* end);
 std::wstring StatusPartText(int part);
+// The edges of the status bar's parts (SB_GETPARTS): the last is -1, the bar's right end.
+std::vector<int> StatusPartEdges();
+// Makes the window's client area width x height pixels (its frame around it) and pumps.
+void SetClientSize(HWND window, int width, int height);
+// The narrowest client width of the main window that shows every part of the status bar at its full width
+// (the window is made wider than the screen on the way if it must; it is left at that width).
+int StatusBarFittingWidth();
+
+// While it lives, the window may be made wider and taller than the screen (the platform holds a window to
+// the screen's size otherwise): a status bar in a wide font at 192 dpi can ask for more than the display.
+class WiderThanTheScreen {
+public:
+    explicit WiderThanTheScreen(HWND window);
+    ~WiderThanTheScreen();
+    WiderThanTheScreen(const WiderThanTheScreen&) = delete;
+    WiderThanTheScreen& operator=(const WiderThanTheScreen&) = delete;
+
+private:
+    HWND window_;
+    WNDPROC previous_ = nullptr;
+};
 std::wstring ResourceText(UINT id);
 // The state bits (MF_GRAYED, MF_CHECKED) of a main-menu item, after WM_INITMENUPOPUP for its popup.
 UINT MenuItemStateAfterPopup(UINT id);

@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,7 +17,10 @@
 #include "shell/edit_control.h"
 #include "shell/editor_state.h"
 #include "shell/status_bar.h"
+#include "shell/shell_rules.h"
+#include "shell/text_format.h"
 #include "shell/wait_cursor.h"
+#include "text_fit.h"
 
 namespace {
 
@@ -82,39 +86,92 @@ TEST_F(ShellWindowTest, LongFileTitleCutsCaptionAt254Units) {
     EXPECT_EQ(caption, std::wstring(254, L'x'));
 }
 
-struct EdgeCase {
-    int width;
-    int edge0, edge1;
-};
+// The part edges of the status bar after the main window's client area was made width pixels wide.
+std::vector<int> StatusEdgesAtWidth(int width) {
+    SetClientSize(g_state.mainWindow, width, 500);
+    RECT bar{};
+    GetClientRect(g_state.statusBar, &bar);
+    EXPECT_EQ(bar.right, width) << "status bar client width";
+    return StatusPartEdges();
+}
 
 TEST_F(ShellWindowTest, StatusBarPartsSetForRealClientWidths) {
-    RECT window{}, client{};
-    GetWindowRect(g_state.mainWindow, &window);
-    GetClientRect(g_state.mainWindow, &client);
-    int frame = (window.right - window.left) - client.right;
-    for (const EdgeCase& c : {EdgeCase{300, 120, 240}, EdgeCase{1000, 760, 880}}) {
-        SetWindowPos(g_state.mainWindow, nullptr, 0, 0, c.width + frame, 500, SWP_NOZORDER | SWP_NOACTIVATE);
-        PumpMessages();
-        RECT bar{};
-        GetClientRect(g_state.statusBar, &bar);
-        ASSERT_EQ(bar.right, c.width) << "status bar client width";
-        int edges[3] = {};
-        ASSERT_EQ(SendMessageW(g_state.statusBar, SB_GETPARTS, 3, reinterpret_cast<LPARAM>(edges)), 3);
-        EXPECT_EQ(edges[0], c.edge0) << "width " << c.width;
-        EXPECT_EQ(edges[1], c.edge1) << "width " << c.width;
-        EXPECT_EQ(edges[2], -1) << "width " << c.width;
+    // Narrow: every part at its width from the left, at least 120 pixels. Wide: the parts on the right keep
+    // those widths and the position takes the rest.
+    const std::vector<int> narrow = StatusEdgesAtWidth(300);
+    const std::vector<int> wide = StatusEdgesAtWidth(1000);
+    ASSERT_EQ(narrow.back(), -1);
+    ASSERT_EQ(wide.back(), -1);
+    EXPECT_GE(narrow[0], 120);
+    for (int part = 1; part + 1 < kStatusPartCount; ++part) {
+        EXPECT_GE(narrow[part] - narrow[part - 1], 120) << "part " << part;
+        EXPECT_EQ(wide[part] - wide[part - 1], narrow[part] - narrow[part - 1]) << "part " << part;
+    }
+    EXPECT_GE(1000 - wide[kStatusPartCount - 2], 120) << "the last part";
+    EXPECT_GT(wide[0], narrow[0]);
+}
+
+// "Unicode (big endian)" ran under the size grip once the status bar drew with a font wider than the one the
+// fixed 120 pixels were chosen for (a Japanese interface, another Windows version's fonts). Whatever its font,
+// the bar gives every part room for its widest text.
+TEST_F(ShellWindowTest, StatusBarPartsFitTheirTextsInAnyFont) {
+    std::vector<std::wstring> position, lineEndings, encodings;
+    for (auto [line, column] : {std::pair{1, 1}, std::pair{9999, 999}}) {
+        wchar_t text[260];
+        std::swprintf(text, 260, g_state.statusText, line, column);
+        position.push_back(text);
+    }
+    for (UINT id = IDS_LINE_ENDING_FIRST; id < IDS_LINE_ENDING_FIRST + kLineEndingCount; ++id)
+        lineEndings.push_back(ResourceText(id));
+    for (UINT id = IDS_ENCODING_FIRST; id < IDS_ENCODING_FIRST + kEncodingCount; ++id)
+        encodings.push_back(ResourceText(id));
+    std::vector<std::vector<std::wstring>> texts(kStatusPartCount);
+    texts[kStatusPartPosition] = position;
+    texts[kStatusPartLineEnding] = lineEndings;
+    texts[kStatusPartEncoding] = encodings;
+
+    const struct {
+        const wchar_t* face;
+        int height;
+    } fonts[] = {{nullptr, 0},
+                 {L"DejaVu Sans", -20},
+                 {L"DejaVu Sans Mono", -16},
+                 {L"IPAPGothic", -15},
+                 {L"Noto Sans CJK JP", -24}};
+    for (const auto& f : fonts) {
+        SCOPED_TRACE(testing::Message() << "font " << testing::PrintToString(std::wstring(f.face ? f.face : L"(own)"))
+                                        << " " << f.height);
+        GdiObject<HFONT> font;
+        if (f.face) {
+            LOGFONTW described{};
+            described.lfHeight = f.height;
+            described.lfCharSet = DEFAULT_CHARSET;
+            wcscpy(described.lfFaceName, f.face);
+            font.reset(CreateFontIndirectW(&described));
+            ASSERT_TRUE(font);
+            SendMessageW(g_state.statusBar, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+        }
+        // The narrowest window that shows every part at its width, then a wider one.
+        const int fitting = StatusBarFittingWidth();
+        WiderThanTheScreen wider(g_state.mainWindow);
+        for (int width : {fitting, fitting + 300}) {
+            StatusEdgesAtWidth(width);
+            EXPECT_EQ(DescribeOverflows(FindStatusBarOverflows(g_state.statusBar, L"status bar part", texts)), L"")
+                << "status bar " << width << " pixels wide";
+        }
+        SendMessageW(g_state.statusBar, WM_SETFONT, 0, FALSE);
     }
 }
 
 TEST_F(ShellWindowTest, StatusBarShowsLineEndingAndEncodingNames) {
-    EXPECT_EQ(StatusPartText(0), L"Line 1, column 1");
-    EXPECT_EQ(StatusPartText(1), L"Windows (CR + LF)");
-    EXPECT_EQ(StatusPartText(2), L"UTF-8");
+    EXPECT_EQ(StatusPartText(kStatusPartPosition), L"Line 1, column 1");
+    EXPECT_EQ(StatusPartText(kStatusPartLineEnding), L"Windows (CR + LF)");
+    EXPECT_EQ(StatusPartText(kStatusPartEncoding), L"UTF-8");
     g_state.fileEncoding = -1;
     g_state.lineEnding = Lf;
     UpdateStatusBar();
-    EXPECT_EQ(StatusPartText(1), L"Unix (LF)");
-    EXPECT_EQ(StatusPartText(2), L"");
+    EXPECT_EQ(StatusPartText(kStatusPartLineEnding), L"Unix (LF)");
+    EXPECT_EQ(StatusPartText(kStatusPartEncoding), L"");
 }
 
 struct CaretCase {

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The program at four display scales: the window-side tests of tests/gui/display_scale_test.cpp (and the
 # start of inkwarden.exe as a process) under 96, 120, 144 and 192 dots per inch, each in a fresh Wine prefix
-# whose user LogPixels is that DPI, in English and in Japanese. Prints "N passed, N failed" last.
+# whose user LogPixels is that DPI, in English and in Japanese; once in a copy of the tests' prefix and once
+# in a copy of a prefix made under the Japanese locale. Prints "N passed, N failed" last.
 #   INKWARDEN_MINGW_BUILD   the MinGW build folder (default build/mingw)
 #   DISPLAY_SCALE_DPIS      the DPIs to run (default "96 120 144 192")
 set -uo pipefail
@@ -27,28 +28,54 @@ if ! locale -a 2>/dev/null | grep -qix ja_JP.utf8; then
     exit 1
 fi
 
-# run_dpi DPI: a fresh prefix with LogPixels = DPI, then the tests in English and Japanese, one after the
-# other (they share the prefix's wineserver).
+# A prefix made the way a Japanese Windows is set up: made under the Japanese locale, Wine gives it the
+# Japanese code page and interface fonts (MS Shell Dlg as MS UI Gothic, the Japanese character set in the
+# menu, caption and status fonts), so that text is measured in the fonts it picks then, not only in the
+# tests' own prefix. Made once, about 10 to 40 s.
+japanese_prefix=$root/build/wineprefix-ja
+if [[ ! -f $japanese_prefix/system.reg ]]; then
+    mkdir -p "$japanese_prefix"
+    LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 WINEPREFIX=$japanese_prefix wineboot -i >/dev/null 2>&1
+    WINEPREFIX=$japanese_prefix wineserver -w
+    # Unmanaged windows, as in the tests' prefix (scripts/setup.sh): a closing dialog does not wait 2 s.
+    LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 WINEPREFIX=$japanese_prefix \
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    WINEPREFIX=$japanese_prefix wineserver -w
+fi
+
+# run_dpi DPI: for each of the two prefixes, a copy with LogPixels = DPI, then the tests in English and
+# Japanese, one after the other (they share the copy's wineserver).
 run_dpi() {
     local dpi=$1
-    local prefix=$prefixes/$dpi
-    copy_prefix_at_dpi "$prefix" "$dpi"
-    WINEPREFIX=$prefix unmap_japanese_fonts
-    local locale language name
-    for locale in C.UTF-8 ja_JP.UTF-8; do
-        language=1033
-        [[ $locale == ja_JP.UTF-8 ]] && language=1041
-        name=display-scale-$dpi-${locale%%.*}
-        rm -f "$results/$name.xml"
-        LANG=$locale LC_ALL=$locale INKWARDEN_REQUIRE_LANGUAGE=$language INKWARDEN_EXPECT_DPI=$dpi \
-            WINEPREFIX=$prefix timeout --kill-after=10 600 wine "$exe" --gtest_filter="$filter" \
-            --gtest_output="xml:$(WINEPREFIX=$prefix winepath -w "$results/$name.xml" 2>/dev/null)" \
-            >"$results/$name.log" 2>&1
-        echo $? >"$results/$name.rc"
+    local system prefix locale language name
+    for system in tests japanese; do
+        prefix=$prefixes/$dpi-$system
+        if [[ $system == tests ]]; then
+            copy_prefix_at_dpi "$prefix" "$dpi"
+            WINEPREFIX=$prefix unmap_japanese_fonts
+        else
+            WINEPREFIX=$japanese_prefix copy_prefix_at_dpi "$prefix" "$dpi"
+        fi
+        for locale in C.UTF-8 ja_JP.UTF-8; do
+            language=1033
+            [[ $locale == ja_JP.UTF-8 ]] && language=1041
+            name=$(run_name "$dpi" "${locale%%.*}" "$system")
+            rm -f "$results/$name.xml"
+            LANG=$locale LC_ALL=$locale INKWARDEN_REQUIRE_LANGUAGE=$language INKWARDEN_EXPECT_DPI=$dpi \
+                WINEPREFIX=$prefix timeout --kill-after=10 600 wine "$exe" --gtest_filter="$filter" \
+                --gtest_output="xml:$(WINEPREFIX=$prefix winepath -w "$results/$name.xml" 2>/dev/null)" \
+                >"$results/$name.log" 2>&1
+            echo $? >"$results/$name.rc"
+        done
+        WINEPREFIX=$prefix wineserver -k 2>/dev/null
+        wait
+        rm -rf "$prefix"
     done
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null
-    wait
-    rm -rf "$prefix"
+}
+
+# run_name DPI LOCALE SYSTEM: the name of one run's log and report.
+run_name() {
+    if [[ $3 == tests ]]; then echo "display-scale-$1-$2"; else echo "display-scale-$1-$2-japanese-system"; fi
 }
 
 # The DPIs in parallel, each with its own prefix and wineserver, on the same display.
@@ -63,10 +90,12 @@ rmdir "$prefixes" 2>/dev/null
 passed=0
 failed=0
 for dpi in $dpis; do
-    for locale in C ja_JP; do
-        name=display-scale-$dpi-$locale
-        # Every test must run at this DPI and in this language: a skipped one counts as failed.
-        count_gtest_run "$name" "$results/$name.xml" "$results/$name.log" "$(cat "$results/$name.rc" 2>/dev/null || echo 1)"
+    for system in tests japanese; do
+        for locale in C ja_JP; do
+            name=$(run_name "$dpi" "$locale" "$system")
+            # Every test must run at this DPI and in this language: a skipped one counts as failed.
+            count_gtest_run "$name" "$results/$name.xml" "$results/$name.log" "$(cat "$results/$name.rc" 2>/dev/null || echo 1)"
+        done
     done
 done
 echo "$passed passed, $failed failed"

@@ -32,10 +32,45 @@ TEST(ShellRules, StatusBarEdgesKeepTheRightPartsScaled) {
         {721, 192, 241, 481},
     };
     for (auto& c : cases) {
-        const StatusBarEdges e = ComputeStatusBarEdges(c.width, c.dpi);
+        const StatusBarEdges e = ComputeStatusBarEdges(c.width, c.dpi, StatusBarTextWidths{});
         EXPECT_EQ(e.edges[0], c.edge0) << "width " << c.width << " at " << c.dpi << " dpi";
         EXPECT_EQ(e.edges[1], c.edge1) << "width " << c.width << " at " << c.dpi << " dpi";
         EXPECT_EQ(e.edges[2], -1);
+    }
+}
+
+// Texts wider than a part's width at 96 dpi widen it: the text, 10 pixels around it at 96 dpi (scaled), and
+// the grip in the last part. Narrower texts leave the scaled widths.
+TEST(ShellRules, StatusBarPartsWidenForTheirTextsAndTheGrip) {
+    const struct {
+        int32_t width, dpi;
+        StatusBarTextWidths texts;
+        int32_t edge0, edge1;
+    } cases[] = {
+        // Parts 120 (the text's 110 is narrower), 140, 160 + 17 = 177.
+        {1000, 96, {{100, 130, 150}, 17}, 683, 823},
+        {300, 96, {{100, 130, 150}, 17}, 120, 260},
+        {437, 96, {{100, 130, 150}, 17}, 120, 260},
+        {438, 96, {{100, 130, 150}, 17}, 121, 261},
+        // A wide position sample widens the first part too, which only counts in a narrow window.
+        {1000, 96, {{200, 0, 0}, 17}, 760, 880},
+        {300, 96, {{200, 0, 0}, 17}, 210, 330},
+        // The grip alone widens nothing: without a measured text the part keeps its width.
+        {1000, 96, {{0, 0, 0}, 17}, 760, 880},
+        // A text that just fits its scaled width, and one a pixel wider.
+        {1000, 96, {{0, 110, 93}, 17}, 760, 880},
+        {1000, 96, {{0, 111, 94}, 17}, 758, 879},
+        // 192 dpi: 20 pixels around a text, parts at least 240; 270, 240, 320 + 34 = 354.
+        {2000, 192, {{250, 200, 300}, 34}, 1406, 1646},
+        {500, 192, {{250, 200, 300}, 34}, 270, 510},
+        // 144 dpi: 15 pixels around a text; 180, 195, 215 + 25 = 240.
+        {1000, 144, {{0, 180, 200}, 25}, 565, 760},
+    };
+    for (auto& c : cases) {
+        const StatusBarEdges e = ComputeStatusBarEdges(c.width, c.dpi, c.texts);
+        EXPECT_EQ(e.edges[kStatusPartPosition], c.edge0) << "width " << c.width << " at " << c.dpi << " dpi";
+        EXPECT_EQ(e.edges[kStatusPartLineEnding], c.edge1) << "width " << c.width << " at " << c.dpi << " dpi";
+        EXPECT_EQ(e.edges[kStatusPartEncoding], -1);
     }
 }
 
