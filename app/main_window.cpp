@@ -17,6 +17,7 @@
 #include "shell/editor_state.h"
 #include "shell/handles.h"
 #include "shell/status_bar.h"
+#include "shell/zoom.h"
 
 namespace {
 struct CommandEntry {
@@ -60,6 +61,9 @@ constexpr CommandEntry kCommands[] = {
     {IDM_ABOUT, AboutCommand},
     {IDM_FONT, FontCommand},
     {IDM_STATUSBAR, ToggleStatusBar},
+    {IDM_ZOOMIN, ZoomInCommand},
+    {IDM_ZOOMOUT, ZoomOutCommand},
+    {IDM_ZOOMRESET, RestoreDefaultZoomCommand},
     {IDM_CYCLICREPLACE, CyclicReplaceCommand},
     {IDM_GENERATEGUID, GenerateGuidCommand},
     {IDM_MULTIPLEREPLACE, MultipleReplaceCommand},
@@ -192,6 +196,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DROPFILES: OpenDroppedFile(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_DPICHANGED: OnMainWindowDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_TIMER: OnRecoveryTimer(wParam); return 0;
+    case WM_MOUSEWHEEL:
+        // The edit control takes the wheel with Ctrl itself; this is the wheel over the rest of the window.
+        if (!(GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL))
+            return DefWindowProcW(window, message, wParam, lParam);
+        ZoomByWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+        return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }

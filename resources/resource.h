@@ -39,6 +39,9 @@
 #define IDM_FONT 320
 // View
 #define IDM_STATUSBAR 336
+#define IDM_ZOOMIN 344
+#define IDM_ZOOMOUT 345
+#define IDM_ZOOMRESET 346
 // Help
 #define IDM_OPENREADME 304
 #define IDM_ABOUT 309
@@ -90,6 +93,8 @@
 // A batch list whose pattern the library refuses as too large; a page whose margins leave no room to print.
 #define IDS_BATCH_LIST_TOO_LONG 419
 #define IDS_PRINT_NO_ROOM 420
+// The zoom part of the status bar: "%d%%" takes the zoom in percent.
+#define IDS_STATUS_ZOOM 440
 
 // ---- Go To dialog ----
 #define IDD_GOTO 519

@@ -11,6 +11,7 @@
 #include "shell/size_arithmetic.h"
 #include "shell/status_bar.h"
 #include "shell/strings.h"
+#include "shell/zoom.h"
 
 namespace {
 constexpr int kCaptionCapacity = 255;
@@ -93,9 +94,15 @@ void ApplyEditFontDpi(UINT dpi) {
     // The height follows the DPI even when no font can be made, so that the size saved stays the user's.
     g_state.windowDpi = dpi;
     g_state.logFont.lfHeight = PointSizeToHeight(g_state.fontPointSize, static_cast<int32_t>(dpi));
-    HFONT font = CreateFontIndirectW(&g_state.logFont);
+    HFONT font = CreateEditFont(g_state.logFont, g_state.fontPointSize);
     if (font)
         SetEditFont(font); // otherwise the control keeps drawing with the font it has
+}
+
+HFONT CreateEditFont(const LOGFONTW& described, int pointSize) {
+    LOGFONTW zoomed = described;
+    zoomed.lfHeight = ZoomedFontHeight(pointSize, static_cast<int32_t>(g_state.windowDpi), g_state.zoomPercent);
+    return CreateFontIndirectW(&zoomed);
 }
 
 LRESULT CALLBACK EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -108,6 +115,13 @@ LRESULT CALLBACK EditControlProc(HWND window, UINT message, WPARAM wParam, LPARA
         ShowCaretPositionInStatusBar();
         break;
     case WM_LBUTTONUP: ShowCaretPositionInStatusBar(); break;
+    case WM_MOUSEWHEEL:
+        // Ctrl with the wheel zooms instead of scrolling.
+        if (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) {
+            ZoomByWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+            return 0;
+        }
+        break;
     default: break;
     }
     WNDPROC previous = g_state.oldEditProc ? g_state.oldEditProc : DefWindowProcW;

@@ -19,6 +19,10 @@ void SetEditFont(HFONT font);
 // (WM_SETFONT keeps its text, selection, scroll position, modified flag and undo). The point size does not
 // change; when no font can be made, the control keeps the one it has.
 void ApplyEditFontDpi(UINT dpi);
+// The font the edit control draws with for this description of pointSize tenths of a point: its height made
+// for the window's DPI and the zoom. logFont itself keeps the height at 100 %, which is what is stored and
+// printed. The caller owns the font; null when none can be made.
+HFONT CreateEditFont(const LOGFONTW& described, int pointSize);
 
 void LayoutMainWindow();
 

@@ -148,7 +148,7 @@ void FontCommand() {
         return;
     const int pointSize = choice.iPointSize; // tenths of a point
     scratch.lfHeight = PointSizeToHeight(pointSize, static_cast<int32_t>(g_state.windowDpi));
-    HFONT font = CreateFontIndirectW(&scratch);
+    HFONT font = CreateEditFont(scratch, pointSize); // at the zoom the window has
     if (!font)
         return; // keep the font the control draws with rather than leave it a deleted one
     g_state.logFont = scratch;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "shell/shell_rules.h"
+
 EditorState g_state;
 
 void ResetEditorState(HINSTANCE instance) {
@@ -9,4 +11,5 @@ void ResetEditorState(HINSTANCE instance) {
     std::memset(static_cast<void*>(&g_state), 0, sizeof g_state);
     g_state.instance = instance;
     g_state.fileEncoding = Utf8;
+    g_state.zoomPercent = kDefaultZoom;
 }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "shell/find_replace_request.h"
+#include "shell/shell_rules.h"
 #include "shell/text_format.h"
 
 struct CyclicItemList;  // batch/replacement_lists.h
@@ -20,10 +21,12 @@ struct EditorState {
     HMENU mainMenu;
     HGLOBAL printerDevMode;
     HGLOBAL printerDevNames;
-    LOGFONTW logFont;  // its height made for windowDpi from fontPointSize
-    int fontPointSize; // tenths of a point, as loaded or chosen; the same on every monitor
-    UINT windowDpi;    // the DPI of the main window (the screen's before it exists)
-    HFONT statusFont;  // the status bar's font after a DPI change, null before
+    LOGFONTW logFont;    // its height made for windowDpi from fontPointSize
+    int fontPointSize;   // tenths of a point, as loaded or chosen; the same on every monitor
+    UINT windowDpi;      // the DPI of the main window (the screen's before it exists)
+    HFONT statusFont;    // the status bar's font after a DPI change, null before
+    int zoomPercent;     // the edit font's zoom: 100 at every start, never stored
+    WheelZoom zoomWheel; // the part of a wheel notch turned with Ctrl held so far
     int wordWrap;
     int showStatusBar;
     wchar_t findText[512];

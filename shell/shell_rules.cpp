@@ -4,7 +4,7 @@
 
 namespace {
 // The parts' widths at 96 dpi, from the left.
-constexpr int32_t kStatusPartWidthsAt96[kStatusPartCount] = {120, 120, 120};
+constexpr int32_t kStatusPartWidthsAt96[kStatusPartCount] = {120, 60, 120, 120};
 // Around a part's text: the gap between two parts, the part's sunken edge on both sides and the text's margin
 // (2, 2 and 3 pixels at 96 dpi), and a few pixels to spare for a font that draws wider than it measures.
 constexpr int32_t kStatusTextRoomAt96 = 10;
@@ -36,6 +36,20 @@ StatusBarEdges ComputeStatusBarEdges(int32_t width, int32_t dpi, const StatusBar
     }
     result.edges[kStatusPartCount - 1] = -1;
     return result;
+}
+
+int32_t StepZoom(int32_t zoom, int32_t steps) {
+    const int64_t next = static_cast<int64_t>(zoom) + static_cast<int64_t>(steps) * kZoomStep;
+    return static_cast<int32_t>(next < kMinimumZoom ? kMinimumZoom : next > kMaximumZoom ? kMaximumZoom : next);
+}
+
+int32_t TakeWheelZoomSteps(WheelZoom& wheel, int32_t delta) {
+    if ((delta > 0 && wheel.pending < 0) || (delta < 0 && wheel.pending > 0))
+        wheel.pending = 0;
+    const int64_t turned = static_cast<int64_t>(wheel.pending) + delta;
+    const int64_t steps = turned / kWheelDelta; // toward zero: a part of a notch waits for the rest
+    wheel.pending = static_cast<int32_t>(turned - steps * kWheelDelta);
+    return static_cast<int32_t>(steps);
 }
 
 int32_t GoToTargetPosition(uint32_t line, uint32_t lineCount, int32_t textLength, LineIndexFunction lineIndex,

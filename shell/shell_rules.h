@@ -5,8 +5,14 @@
 #include <string>
 #include <string_view>
 
-// The status bar's parts, numbered from the left.
-enum StatusPart : int { kStatusPartPosition, kStatusPartLineEnding, kStatusPartEncoding, kStatusPartCount };
+// The status bar's parts, numbered from the left: the caret position, the zoom, the line ending, the encoding.
+enum StatusPart : int {
+    kStatusPartPosition,
+    kStatusPartZoom,
+    kStatusPartLineEnding,
+    kStatusPartEncoding,
+    kStatusPartCount
+};
 
 // What the parts' texts take in the status bar's font at its DPI, in pixels: the widest text each part shows
 // (for the position, a sample of a long document's), and the size grip at the right end (0 without one).
@@ -16,8 +22,8 @@ struct StatusBarTextWidths {
 };
 
 // The part edges of a status bar whose client area is width pixels wide, at dpi. Every part is as wide as its
-// width at 96 dpi scaled (120 pixels each), or as its widest text with the part's edges and margin, whichever
-// is wider; the last part makes room for the size grip too. The parts on the right keep their widths and the
+// width at 96 dpi scaled (120 pixels, 60 for the zoom), or as its widest text with the part's edges and margin,
+// whichever is wider; the last part makes room for the size grip too. The parts on the right keep their widths and the
 // position takes the rest; a window too narrow for all of them keeps each at its width from the left.
 struct StatusBarEdges {
     int32_t edges[kStatusPartCount];
@@ -26,6 +32,21 @@ StatusBarEdges ComputeStatusBarEdges(int32_t width, int32_t dpi, const StatusBar
 // The width a part needs at dpi for text pixels of text (without the grip): the text and the room the status
 // bar keeps around it (its edges, the gap between parts and the text's margin).
 int32_t StatusPartWidthForText(int32_t text, int32_t dpi);
+
+// The zoom of the edit font, in percent: steps of 10 from 10 to 500, every start at 100.
+inline constexpr int32_t kDefaultZoom = 100;
+inline constexpr int32_t kZoomStep = 10;
+inline constexpr int32_t kMinimumZoom = 10;
+inline constexpr int32_t kMaximumZoom = 500;
+// The zoom `steps` steps in (positive) or out (negative) from zoom, held within the limits.
+int32_t StepZoom(int32_t zoom, int32_t steps);
+// The mouse wheel turned into zoom steps: one per notch (WHEEL_DELTA, 120), the smaller deltas of a
+// high-resolution wheel added up across messages; a turn the other way starts the count afresh.
+inline constexpr int32_t kWheelDelta = 120;
+struct WheelZoom {
+    int32_t pending = 0; // the part of a notch turned so far, less than one notch either way
+};
+int32_t TakeWheelZoomSteps(WheelZoom& wheel, int32_t delta);
 
 // Where Go To puts the caret: the start of 1-based line `line` of a text of lineCount lines and textLength
 // units, given lineIndex, the first position of a 0-based line (negative for a line it does not know). Line 0

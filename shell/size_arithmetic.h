@@ -14,5 +14,9 @@ int32_t ScaleForDpi(int32_t pixelsAt96, int32_t dpi);
 
 // The LOGFONT height of a font of pointSize tenths of a point at dpiY dots per inch: -MulDiv(pointSize, dpiY, 720).
 int32_t PointSizeToHeight(int32_t pointSize, int32_t dpiY);
+// The height of that font at zoomPercent percent of its size: -(pointSize * dpiY * zoomPercent / 72000),
+// rounded as MulDiv rounds, the same as PointSizeToHeight at 100 percent. Never 0 (a LOGFONT's "any size")
+// for a font that has a size, and held within 32 bits.
+int32_t ZoomedFontHeight(int32_t pointSize, int32_t dpiY, int32_t zoomPercent);
 // The stored "iPointSize": tenths of a point rounded to a whole point, computed on unsigned 32-bit numbers.
 uint32_t HeightToPointSize(int32_t height, int32_t dpiY);

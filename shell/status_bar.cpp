@@ -30,6 +30,13 @@ void ShowNamePart(int part, UINT firstId, int value, int count) {
     SetStatusBarPart(part, name);
 }
 
+// The zoom as the zoom part shows it.
+void FormatZoom(int zoom, wchar_t (&text)[kStatusNameCapacity]) {
+    wchar_t format[kStatusNameCapacity];
+    LoadResourceString(IDS_STATUS_ZOOM, format, kStatusNameCapacity);
+    FormatBounded(text, kStatusNameCapacity, format, zoom);
+}
+
 // The caret position the position part is made wide enough for: a document of some thousand lines.
 constexpr int kSampleLine = 9999;
 constexpr int kSampleColumn = 999;
@@ -68,6 +75,12 @@ StatusBarTextWidths MeasureStatusTexts(UINT dpi) {
     wchar_t position[kStatusTextCapacity];
     FormatBounded(position, kStatusTextCapacity, g_state.statusText, kSampleLine, kSampleColumn);
     widths.parts[kStatusPartPosition] = TextWidth(dc.get().dc, position);
+    for (int zoom = kMinimumZoom; zoom <= kMaximumZoom; zoom += kZoomStep) {
+        wchar_t text[kStatusNameCapacity];
+        FormatZoom(zoom, text);
+        const int width = TextWidth(dc.get().dc, text);
+        widths.parts[kStatusPartZoom] = width > widths.parts[kStatusPartZoom] ? width : widths.parts[kStatusPartZoom];
+    }
     widths.parts[kStatusPartLineEnding] = WidestName(dc.get().dc, IDS_LINE_ENDING_FIRST, kLineEndingCount);
     widths.parts[kStatusPartEncoding] = WidestName(dc.get().dc, IDS_ENCODING_FIRST, kEncodingCount);
     if (GetWindowLongW(g_state.statusBar, GWL_STYLE) & SBARS_SIZEGRIP)
@@ -134,8 +147,15 @@ void ShowCaretPositionInStatusBar() {
     SetStatusBarPart(kStatusPartPosition, text);
 }
 
+void ShowZoomInStatusBar() {
+    wchar_t text[kStatusNameCapacity];
+    FormatZoom(g_state.zoomPercent, text);
+    SetStatusBarPart(kStatusPartZoom, text);
+}
+
 void ShowStatusBarParts() {
     ShowCaretPositionInStatusBar();
+    ShowZoomInStatusBar();
     ShowNamePart(kStatusPartLineEnding, IDS_LINE_ENDING_FIRST, g_state.lineEnding, kLineEndingCount);
     ShowNamePart(kStatusPartEncoding, IDS_ENCODING_FIRST, g_state.fileEncoding, kEncodingCount);
 }

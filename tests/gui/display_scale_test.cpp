@@ -25,19 +25,22 @@
 namespace {
 
 // What a DPI gives, worked out by hand from the 96-dpi figures: the 10-point default font
-// (-MulDiv(100, dpi, 720)), the status-bar parts' least width (120 scaled) and the batch list's entry height
-// (24 scaled).
+// (-MulDiv(100, dpi, 720)) and zoomed to 10, 200 and 500 % (-(100 * dpi * zoom / 72000), halves away from
+// zero), the status-bar parts' least widths (120 and, for the zoom, 60 scaled) and the batch list's entry
+// height (24 scaled).
 struct DpiCase {
     UINT dpi;
     LONG fontHeight;
+    LONG zoomedHeights[3]; // at 10, 200 and 500 %
     int partMinimum;
+    int zoomPartMinimum;
     int listEntryHeight;
 };
 constexpr DpiCase kDpiCases[] = {
-    {96, -13, 120, 24},
-    {120, -17, 150, 30},
-    {144, -20, 180, 36},
-    {192, -27, 240, 48},
+    {96, -13, {-1, -27, -67}, 120, 60, 24},
+    {120, -17, {-2, -33, -83}, 150, 75, 30},
+    {144, -20, {-2, -40, -100}, 180, 90, 36},
+    {192, -27, {-3, -53, -133}, 240, 120, 48},
 };
 
 const DpiCase* CaseFor(UINT dpi) {
@@ -77,7 +80,9 @@ void ExpectPartsAtLeast(const std::vector<int>& edges, int width, const std::vec
 
 // The least width of each part at the case's DPI.
 std::vector<int> PartMinimums(const DpiCase& c) {
-    return std::vector<int>(kStatusPartCount, c.partMinimum);
+    std::vector<int> minimums(kStatusPartCount, c.partMinimum);
+    minimums[kStatusPartZoom] = c.zoomPartMinimum;
+    return minimums;
 }
 
 // A dialog template's caption in the language the program loads it in (the thread's interface language).
@@ -162,6 +167,38 @@ TEST_F(DisplayScaleTest, StatusBarPartsAreAtLeastTheScaledWidths) {
         EXPECT_EQ(wideWidths[part], narrowWidths[part]) << "part " << part;
 }
 
+TEST_F(DisplayScaleTest, ZoomScalesTheEditFontAtTheDpi) {
+    const struct {
+        UINT command;
+        int times;
+        int zoom;
+        LONG height;
+    } steps[] = {
+        {IDM_ZOOMIN, 10, 200, expected_->zoomedHeights[1]},
+        {IDM_ZOOMIN, 40, 500, expected_->zoomedHeights[2]},
+        {IDM_ZOOMOUT, 60, 10, expected_->zoomedHeights[0]},
+        {IDM_ZOOMRESET, 1, 100, expected_->fontHeight},
+    };
+    for (const auto& step : steps) {
+        for (int i = 0; i < step.times; ++i)
+            SendCommand(step.command);
+        EXPECT_EQ(g_state.zoomPercent, step.zoom);
+        EXPECT_EQ(FontHeightOf(g_state.editWindow), step.height) << "at " << step.zoom << "% and " << dpi_ << " dpi";
+        EXPECT_EQ(g_state.logFont.lfHeight, expected_->fontHeight) << "the stored and printed height stays";
+    }
+    // Moved to a monitor of another DPI, the zoom goes along.
+    for (int i = 0; i < 10; ++i)
+        SendCommand(IDM_ZOOMIN);
+    const UINT newDpi = dpi_ == 192 ? 96 : 192;
+    RECT place{};
+    GetWindowRect(g_state.mainWindow, &place);
+    SendMessageW(g_state.mainWindow, WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi), reinterpret_cast<LPARAM>(&place));
+    PumpMessages();
+    EXPECT_EQ(g_state.zoomPercent, 200);
+    EXPECT_EQ(FontHeightOf(g_state.editWindow), CaseFor(newDpi)->zoomedHeights[1]) << "200% at " << newDpi << " dpi";
+    EXPECT_EQ(g_state.logFont.lfHeight, CaseFor(newDpi)->fontHeight);
+}
+
 TEST_F(DisplayScaleTest, BatchListEntriesAreTheScaledHeight) {
     int shown = 0, afterChange = 0;
     const std::wstring error =
@@ -188,21 +225,7 @@ TEST_F(DisplayScaleTest, BatchListEntriesAreTheScaledHeight) {
 TEST_F(DisplayScaleTest, TextFitsInTheMainWindow) {
     // The narrowest layout that keeps every part at its width.
     StatusBarFittingWidth();
-    std::vector<std::wstring> position, lineEndings, encodings;
-    for (auto [line, column] : {std::pair{1, 1}, std::pair{100, 80}, std::pair{9999, 999}}) {
-        wchar_t text[260];
-        std::swprintf(text, 260, g_state.statusText, line, column);
-        position.push_back(text);
-    }
-    for (UINT id = IDS_LINE_ENDING_FIRST; id < IDS_LINE_ENDING_FIRST + kLineEndingCount; ++id)
-        lineEndings.push_back(ResourceText(id));
-    for (UINT id = IDS_ENCODING_FIRST; id < IDS_ENCODING_FIRST + kEncodingCount; ++id)
-        encodings.push_back(ResourceText(id));
-    std::vector<std::vector<std::wstring>> texts(kStatusPartCount);
-    texts[kStatusPartPosition] = position;
-    texts[kStatusPartLineEnding] = lineEndings;
-    texts[kStatusPartEncoding] = encodings;
-    found_ = FindStatusBarOverflows(g_state.statusBar, L"status bar part", texts);
+    found_ = FindStatusBarOverflows(g_state.statusBar, L"status bar part", StatusBarTexts());
     for (const TextOverflow& o : FindTextOverflows(g_state.mainWindow, L"main window"))
         found_.push_back(o);
     EXPECT_EQ(DescribeOverflows(found_), L"") << "at " << dpi_ << " dpi";
@@ -369,7 +392,7 @@ TEST_F(DisplayScaleTest, DpiChangeMovesTheWindowRescalesFontAndStatusBarAndKeeps
     const std::vector<int> afterChange = StatusPartEdges();
     const std::vector<int> widths = PartWidths(afterChange, width);
     for (int part = 1; part + 1 < kStatusPartCount; ++part)
-        EXPECT_GE(widths[part], next->partMinimum) << "part " << part << " at " << newDpi << " dpi";
+        EXPECT_GE(widths[part], PartMinimums(*next)[part]) << "part " << part << " at " << newDpi << " dpi";
     SendMessageW(g_state.mainWindow, WM_SIZE, SIZE_RESTORED, 0);
     EXPECT_EQ(afterChange, StatusPartEdges()) << "status bar " << width << " pixels wide at " << newDpi << " dpi";
 

@@ -3,11 +3,15 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cwchar>
 
 #include "app/startup.h"
+#include "resources/resource.h"
 #include "settings/settings_store.h"
 #include "shell/edit_control.h"
 #include "shell/editor_state.h"
+#include "shell/shell_rules.h"
+#include "shell/text_format.h"
 #include "shell/wait_cursor.h"
 
 namespace {
@@ -256,6 +260,25 @@ void SetClientSize(HWND window, int width, int height) {
     const int extraY = (frame.bottom - frame.top) - client.bottom;
     SetWindowPos(window, nullptr, 0, 0, width + extraX, height + extraY, SWP_NOZORDER | SWP_NOACTIVATE);
     PumpMessages();
+}
+
+std::vector<std::vector<std::wstring>> StatusBarTexts() {
+    std::vector<std::vector<std::wstring>> texts(kStatusPartCount);
+    for (auto [line, column] : {std::pair{1, 1}, std::pair{100, 80}, std::pair{9999, 999}}) {
+        wchar_t text[260];
+        std::swprintf(text, 260, g_state.statusText, line, column);
+        texts[kStatusPartPosition].push_back(text);
+    }
+    for (int zoom = kMinimumZoom; zoom <= kMaximumZoom; zoom += kZoomStep) {
+        wchar_t text[64];
+        std::swprintf(text, 64, ResourceText(IDS_STATUS_ZOOM).c_str(), zoom);
+        texts[kStatusPartZoom].push_back(text);
+    }
+    for (UINT id = IDS_LINE_ENDING_FIRST; id < IDS_LINE_ENDING_FIRST + kLineEndingCount; ++id)
+        texts[kStatusPartLineEnding].push_back(ResourceText(id));
+    for (UINT id = IDS_ENCODING_FIRST; id < IDS_ENCODING_FIRST + kEncodingCount; ++id)
+        texts[kStatusPartEncoding].push_back(ResourceText(id));
+    return texts;
 }
 
 int StatusBarFittingWidth() {

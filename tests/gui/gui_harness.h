@@ -64,6 +64,9 @@ std::wstring StatusPartText(int part);
 std::vector<int> StatusPartEdges();
 // Makes the window's client area width x height pixels (its frame around it) and pumps.
 void SetClientSize(HWND window, int width, int height);
+// Every text each part of the status bar shows (by part): the caret positions of a long document, every zoom,
+// every line-ending and every encoding name, in the interface's language.
+std::vector<std::vector<std::wstring>> StatusBarTexts();
 // The narrowest client width of the main window that shows every part of the status bar at its full width
 // (the window is made wider than the screen on the way if it must; it is left at that width).
 int StatusBarFittingWidth();

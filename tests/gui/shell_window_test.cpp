@@ -96,18 +96,19 @@ std::vector<int> StatusEdgesAtWidth(int width) {
 }
 
 TEST_F(ShellWindowTest, StatusBarPartsSetForRealClientWidths) {
-    // Narrow: every part at its width from the left, at least 120 pixels. Wide: the parts on the right keep
-    // those widths and the position takes the rest.
+    // Narrow: every part at its width from the left, at least 120 pixels (the zoom 60). Wide: the parts on the
+    // right keep those widths and the position takes the rest.
+    const int minimums[kStatusPartCount] = {120, 60, 120, 120};
     const std::vector<int> narrow = StatusEdgesAtWidth(300);
     const std::vector<int> wide = StatusEdgesAtWidth(1000);
     ASSERT_EQ(narrow.back(), -1);
     ASSERT_EQ(wide.back(), -1);
-    EXPECT_GE(narrow[0], 120);
+    EXPECT_GE(narrow[0], minimums[0]);
     for (int part = 1; part + 1 < kStatusPartCount; ++part) {
-        EXPECT_GE(narrow[part] - narrow[part - 1], 120) << "part " << part;
+        EXPECT_GE(narrow[part] - narrow[part - 1], minimums[part]) << "part " << part;
         EXPECT_EQ(wide[part] - wide[part - 1], narrow[part] - narrow[part - 1]) << "part " << part;
     }
-    EXPECT_GE(1000 - wide[kStatusPartCount - 2], 120) << "the last part";
+    EXPECT_GE(1000 - wide[kStatusPartCount - 2], minimums[kStatusPartCount - 1]) << "the last part";
     EXPECT_GT(wide[0], narrow[0]);
 }
 
@@ -115,21 +116,7 @@ TEST_F(ShellWindowTest, StatusBarPartsSetForRealClientWidths) {
 // fixed 120 pixels were chosen for (a Japanese interface, another Windows version's fonts). Whatever its font,
 // the bar gives every part room for its widest text.
 TEST_F(ShellWindowTest, StatusBarPartsFitTheirTextsInAnyFont) {
-    std::vector<std::wstring> position, lineEndings, encodings;
-    for (auto [line, column] : {std::pair{1, 1}, std::pair{9999, 999}}) {
-        wchar_t text[260];
-        std::swprintf(text, 260, g_state.statusText, line, column);
-        position.push_back(text);
-    }
-    for (UINT id = IDS_LINE_ENDING_FIRST; id < IDS_LINE_ENDING_FIRST + kLineEndingCount; ++id)
-        lineEndings.push_back(ResourceText(id));
-    for (UINT id = IDS_ENCODING_FIRST; id < IDS_ENCODING_FIRST + kEncodingCount; ++id)
-        encodings.push_back(ResourceText(id));
-    std::vector<std::vector<std::wstring>> texts(kStatusPartCount);
-    texts[kStatusPartPosition] = position;
-    texts[kStatusPartLineEnding] = lineEndings;
-    texts[kStatusPartEncoding] = encodings;
-
+    const std::vector<std::vector<std::wstring>> texts = StatusBarTexts();
     const struct {
         const wchar_t* face;
         int height;

@@ -62,11 +62,29 @@ std::wstring StringOrMarker(UINT id, WORD language) {
 struct MenuItem {
     UINT id;
     std::wstring text;
+    std::vector<MenuItem> items; // a submenu's own items (its id is 0)
 };
 struct Popup {
     std::wstring text;
     std::vector<MenuItem> items; // separators have id 0 and no text
 };
+
+std::wstring MenuText(HMENU menu, int index) {
+    WCHAR buffer[256] = {};
+    GetMenuStringW(menu, index, buffer, 256, MF_BYPOSITION);
+    return buffer;
+}
+
+std::vector<MenuItem> ReadMenuItems(HMENU menu) {
+    std::vector<MenuItem> items;
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+        UINT id = GetMenuItemID(menu, i);
+        HMENU sub = GetSubMenu(menu, i);
+        items.push_back(
+            {id == UINT(-1) ? 0 : id, MenuText(menu, i), sub ? ReadMenuItems(sub) : std::vector<MenuItem>{}});
+    }
+    return items;
+}
 
 std::vector<Popup> ReadMenu(WORD language) {
     std::vector<Popup> popups;
@@ -76,22 +94,24 @@ std::vector<Popup> ReadMenu(WORD language) {
     HMENU menu = LoadMenuIndirectW(blob.data);
     if (!menu)
         return popups;
-    auto text_of = [](HMENU m, int index) {
-        WCHAR buffer[256] = {};
-        GetMenuStringW(m, index, buffer, 256, MF_BYPOSITION);
-        return std::wstring(buffer);
-    };
-    for (int p = 0; p < GetMenuItemCount(menu); ++p) {
-        Popup popup{text_of(menu, p), {}};
-        HMENU sub = GetSubMenu(menu, p);
-        for (int i = 0; sub && i < GetMenuItemCount(sub); ++i) {
-            UINT id = GetMenuItemID(sub, i);
-            popup.items.push_back({id == UINT(-1) ? 0 : id, text_of(sub, i)});
-        }
-        popups.push_back(popup);
-    }
+    for (int p = 0; p < GetMenuItemCount(menu); ++p)
+        popups.push_back({MenuText(menu, p), ReadMenuItems(GetSubMenu(menu, p))});
     DestroyMenu(menu);
     return popups;
+}
+
+// Every command item of a popup, those of its submenus included, in order.
+std::vector<MenuItem> CommandItems(const std::vector<MenuItem>& items) {
+    std::vector<MenuItem> commands;
+    for (const MenuItem& item : items) {
+        if (!item.items.empty()) {
+            for (const MenuItem& inner : CommandItems(item.items))
+                commands.push_back(inner);
+        } else if (item.id != 0) {
+            commands.push_back(item);
+        }
+    }
+    return commands;
 }
 
 // ACCELTABLEENTRY as stored in the module: flags, key, command, padding; the last entry has flag 0x80.
@@ -131,9 +151,20 @@ bool ParseKeyLabel(const std::wstring& label, WORD* modifiers, WORD* key) {
             }
         }
     }
-    if (rest.size() == 1 && rest[0] >= L'A' && rest[0] <= L'Z') {
+    if (rest.size() == 1 && ((rest[0] >= L'A' && rest[0] <= L'Z') || (rest[0] >= L'0' && rest[0] <= L'9'))) {
         *key = rest[0];
         return true;
+    }
+    // The keys named by a word: in English, and as the Japanese menu names them (プラス, マイナス).
+    const std::pair<const wchar_t*, WORD> named[] = {{L"Plus", VK_OEM_PLUS},
+                                                     {L"Minus", VK_OEM_MINUS},
+                                                     {L"\u30D7\u30E9\u30B9", VK_OEM_PLUS},
+                                                     {L"\u30DE\u30A4\u30CA\u30B9", VK_OEM_MINUS}};
+    for (auto& [name, virtualKey] : named) {
+        if (rest == name) {
+            *key = virtualKey;
+            return true;
+        }
     }
     if (rest.size() >= 2 && rest[0] == L'F') {
         *key = WORD(VK_F1 + _wtoi(rest.c_str() + 1) - 1);
@@ -275,6 +306,8 @@ TEST(StringTable, SampleStringsInEachLanguage) {
         {IDS_README_NAME, kJapanese, L"README_ja.txt"},
         {IDS_ENCODING_FIRST + 4, kEnglish, L"UTF-8 with BOM"},
         {IDS_LINE_ENDING_FIRST + 2, kJapanese, L"Mac (CR)"},
+        {IDS_STATUS_ZOOM, kEnglish, L"%d%%"},
+        {IDS_STATUS_ZOOM, kJapanese, L"%d%%"},
         {IDS_ASK_RECOVER, kEnglish, L"Inkwarden closed before '%s' was saved.\n\nRecover the unsaved text from %s?"},
         // '%s' が保存される前に Inkwarden が終了しました。\n\n%s 時点の保存されていないテキストを復元しますか?
         {IDS_ASK_RECOVER, kJapanese,
@@ -299,10 +332,10 @@ TEST(StringTable, SameIdsInBothLanguagesAndNoneEmpty) {
             japanese.insert(id);
     }
     EXPECT_EQ(english, japanese);
-    // 352, 353, 368, 369, 372 to 374, 377 to 379, 381, 384 to 409, 416 to 420.
-    EXPECT_EQ(english.size(), 42u);
+    // 352, 353, 368, 369, 372 to 374, 377 to 379, 381, 384 to 409, 416 to 420, 440.
+    EXPECT_EQ(english.size(), 43u);
     EXPECT_EQ(*english.begin(), UINT(IDS_DEFAULT_HEADER));
-    EXPECT_EQ(*english.rbegin(), UINT(IDS_PRINT_NO_ROOM));
+    EXPECT_EQ(*english.rbegin(), UINT(IDS_STATUS_ZOOM));
 }
 
 TEST(StringTable, FormatTemplatesHaveTheSameArgumentsInBothLanguages) {
@@ -313,7 +346,7 @@ TEST(StringTable, FormatTemplatesHaveTheSameArgumentsInBothLanguages) {
                 found += text[++i];
         return found;
     };
-    for (UINT id = IDS_DEFAULT_HEADER; id <= IDS_PRINT_NO_ROOM; ++id) {
+    for (UINT id = IDS_DEFAULT_HEADER; id < 1024; ++id) {
         std::wstring english, japanese;
         if (!LoadStringExact(id, kEnglish, &english))
             continue;
@@ -375,9 +408,9 @@ class MenuInLanguage : public testing::TestWithParam<LanguageCase> {};
 TEST_P(MenuInLanguage, PopupsAndItemCounts) {
     std::vector<Popup> menu = ReadMenu(GetParam().language);
     ASSERT_EQ(menu.size(), 5u);
-    // File, Edit, Format, View, Help with their separators.
-    const size_t counts[] = {10, 20, 2, 1, 3};
-    const UINT firstIds[] = {IDM_NEW, IDM_UNDO, IDM_WORDWRAP, IDM_STATUSBAR, IDM_OPENREADME};
+    // File, Edit, Format, View, Help with their separators; View starts with the Zoom submenu.
+    const size_t counts[] = {10, 20, 2, 2, 3};
+    const UINT firstIds[] = {IDM_NEW, IDM_UNDO, IDM_WORDWRAP, 0, IDM_OPENREADME};
     const UINT lastIds[] = {IDM_EXIT, IDM_GENERATEGUID, IDM_FONT, IDM_STATUSBAR, IDM_ABOUT};
     for (size_t p = 0; p < menu.size(); ++p) {
         SCOPED_TRACE(testing::Message() << "popup " << p);
@@ -385,8 +418,15 @@ TEST_P(MenuInLanguage, PopupsAndItemCounts) {
         EXPECT_EQ(menu[p].items.front().id, firstIds[p]);
         EXPECT_EQ(menu[p].items.back().id, lastIds[p]);
         for (const MenuItem& item : menu[p].items)
-            EXPECT_EQ(item.id == 0, item.text.empty()) << "an item without a command is a separator";
+            EXPECT_EQ(item.id == 0, item.text.empty() || !item.items.empty())
+                << "an item without a command is a separator or a submenu";
     }
+    // View > Zoom: Zoom In, Zoom Out, Restore Default Zoom.
+    const std::vector<MenuItem>& zoom = menu[3].items[0].items;
+    ASSERT_EQ(zoom.size(), 3u);
+    EXPECT_EQ(zoom[0].id, UINT(IDM_ZOOMIN));
+    EXPECT_EQ(zoom[1].id, UINT(IDM_ZOOMOUT));
+    EXPECT_EQ(zoom[2].id, UINT(IDM_ZOOMRESET));
 }
 
 // The window class "Penwick" is the program's own business: no menu text shows it to the user.
@@ -394,6 +434,8 @@ TEST_P(MenuInLanguage, NoTextShowsTheWindowClass) {
     for (const Popup& popup : ReadMenu(GetParam().language)) {
         EXPECT_EQ(popup.text.find(L"Penwick"), std::wstring::npos) << testing::PrintToString(popup.text);
         for (const MenuItem& item : popup.items)
+            EXPECT_EQ(item.text.find(L"Penwick"), std::wstring::npos) << testing::PrintToString(item.text);
+        for (const MenuItem& item : CommandItems(popup.items))
             EXPECT_EQ(item.text.find(L"Penwick"), std::wstring::npos) << testing::PrintToString(item.text);
     }
 }
@@ -406,7 +448,7 @@ TEST_P(MenuInLanguage, KeyLabelsMatchTheAccelerators) {
     ASSERT_FALSE(table.empty());
     int labelled = 0;
     for (const Popup& popup : menu) {
-        for (const MenuItem& item : popup.items) {
+        for (const MenuItem& item : CommandItems(popup.items)) {
             size_t tab = item.text.find(L'\t');
             if (tab == std::wstring::npos)
                 continue;
@@ -422,7 +464,7 @@ TEST_P(MenuInLanguage, KeyLabelsMatchTheAccelerators) {
             ++labelled;
         }
     }
-    EXPECT_EQ(labelled, 17); // the 18 keys less Shift+F3, which has no item
+    EXPECT_EQ(labelled, 20); // the 18 keys less Shift+F3, which has no item, and the three zoom items
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MenuInLanguage, testing::ValuesIn(kLanguages),
@@ -434,8 +476,16 @@ TEST(Menu, SameCommandsInBothLanguages) {
     ASSERT_EQ(english.size(), japanese.size());
     for (size_t p = 0; p < english.size(); ++p) {
         ASSERT_EQ(english[p].items.size(), japanese[p].items.size()) << "popup " << p;
-        for (size_t i = 0; i < english[p].items.size(); ++i)
+        for (size_t i = 0; i < english[p].items.size(); ++i) {
             EXPECT_EQ(english[p].items[i].id, japanese[p].items[i].id) << "popup " << p << " item " << i;
+            EXPECT_EQ(english[p].items[i].items.size(), japanese[p].items[i].items.size())
+                << "popup " << p << " item " << i;
+        }
+        const std::vector<MenuItem> englishCommands = CommandItems(english[p].items);
+        const std::vector<MenuItem> japaneseCommands = CommandItems(japanese[p].items);
+        ASSERT_EQ(englishCommands.size(), japaneseCommands.size()) << "popup " << p;
+        for (size_t i = 0; i < englishCommands.size(); ++i)
+            EXPECT_EQ(englishCommands[i].id, japaneseCommands[i].id) << "popup " << p << " command " << i;
     }
 }
 
@@ -447,6 +497,8 @@ TEST(Menu, SampleTexts) {
         const wchar_t* text;
     };
     const Case cases[] = {
+        {kEnglish, 3, 0, L"&Zoom"},
+        {kJapanese, 3, 0, L"\u30BA\u30FC\u30E0(&Z)"}, // ズーム(&Z)
         {kEnglish, 0, -1, L"&File"},
         {kEnglish, 2, -1, L"F&ormat"},
         {kEnglish, 0, 1, L"New &Window\tCtrl+Shift+N"},
@@ -454,7 +506,7 @@ TEST(Menu, SampleTexts) {
         {kEnglish, 4, 2, L"&About Inkwarden..."},
         {kJapanese, 0, -1, L"\u30D5\u30A1\u30A4\u30EB(&F)"},                   // ファイル(&F)
         {kJapanese, 1, 14, L"\u884C\u3078\u79FB\u52D5...\tCtrl+G"},            // 行へ移動...
-        {kJapanese, 3, 0, L"\u30B9\u30C6\u30FC\u30BF\u30B9 \u30D0\u30FC(&B)"}, // ステータス バー(&B)
+        {kJapanese, 3, 1, L"\u30B9\u30C6\u30FC\u30BF\u30B9 \u30D0\u30FC(&B)"}, // ステータス バー(&B)
         {kJapanese, 4, 2, L"Inkwarden \u306B\u3064\u3044\u3066(&A)..."},       // について
         {kJapanese, 0, 9, L"Inkwarden\u306E\u7D42\u4E86(&X)"},                 // の終了: the program's name
     };
@@ -477,7 +529,7 @@ TEST(Menu, SampleTexts) {
 TEST(Accelerators, VirtualKeysWithoutDuplicatesAndTheSameInBothLanguages) {
     std::vector<Accelerator> english = ReadAccelerators(kEnglish);
     std::vector<Accelerator> japanese = ReadAccelerators(kJapanese);
-    ASSERT_EQ(english.size(), 18u);
+    ASSERT_EQ(english.size(), 25u);
     ASSERT_EQ(japanese.size(), english.size());
     std::set<std::pair<WORD, WORD>> keys;
     for (size_t i = 0; i < english.size(); ++i) {
@@ -491,12 +543,24 @@ TEST(Accelerators, VirtualKeysWithoutDuplicatesAndTheSameInBothLanguages) {
 }
 
 TEST(Accelerators, KeysWithoutMenuLabel) {
-    // Shift+F3 finds upward and has no menu item, so the label check cannot see it.
+    // Shift+F3 finds upward and has no menu item, and the zoom items name one key each of the several that
+    // work; the label check cannot see these.
     std::vector<Accelerator> table = ReadAccelerators(kEnglish);
-    bool found = false;
-    for (const Accelerator& a : table)
-        found |= a.key == VK_F3 && (a.flags & kModifiers) == FSHIFT && a.command == IDM_FINDPREVIOUS;
-    EXPECT_TRUE(found);
+    const struct {
+        WORD key, modifiers, command;
+    } unlabelled[] = {
+        {VK_F3, FSHIFT, IDM_FINDPREVIOUS},
+        {VK_OEM_PLUS, FCONTROL | FSHIFT, IDM_ZOOMIN}, // "+" where it is the shifted "=" key
+        {VK_ADD, FCONTROL, IDM_ZOOMIN},               // the keypad's
+        {VK_SUBTRACT, FCONTROL, IDM_ZOOMOUT},
+        {VK_NUMPAD0, FCONTROL, IDM_ZOOMRESET},
+    };
+    for (auto& u : unlabelled) {
+        bool found = false;
+        for (const Accelerator& a : table)
+            found |= a.key == u.key && (a.flags & kModifiers) == u.modifiers && a.command == u.command;
+        EXPECT_TRUE(found) << "key " << u.key << " with modifiers " << u.modifiers << " for " << u.command;
+    }
     for (const Accelerator& a : table)
         EXPECT_NE(a.key, VK_DELETE) << "the edit control handles Delete itself";
 }

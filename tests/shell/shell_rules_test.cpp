@@ -5,37 +5,40 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
 TEST(ShellRules, StatusBarEdgesKeepTheRightPartsScaled) {
     const struct {
-        int32_t width, dpi, edge0, edge1;
+        int32_t width, dpi, edge0, edge1, edge2;
     } cases[] = {
-        // 96 dpi: the two right-hand parts 120 pixels wide; below 360 pixels the edges stop at 120 and 240.
-        {300, 96, 120, 240},
-        {1000, 96, 760, 880},
-        {0, 96, 120, 240},
-        {359, 96, 120, 240},
-        {360, 96, 120, 240},
-        {361, 96, 121, 241},
-        {500, 96, 260, 380},
-        // The same rule with 150, 180 and 240 pixels.
-        {300, 120, 150, 300},
-        {1250, 120, 950, 1100},
-        {450, 144, 180, 360},
-        {541, 144, 181, 361},
-        {1500, 144, 1140, 1320},
-        {600, 192, 240, 480},
-        {2000, 192, 1520, 1760},
-        {719, 192, 240, 480},
-        {721, 192, 241, 481},
+        // 96 dpi: the zoom 60 pixels wide, the two parts on the right 120; below 420 pixels the edges stop at
+        // 120, 180 and 300.
+        {300, 96, 120, 180, 300},
+        {1000, 96, 700, 760, 880},
+        {0, 96, 120, 180, 300},
+        {419, 96, 120, 180, 300},
+        {420, 96, 120, 180, 300},
+        {421, 96, 121, 181, 301},
+        {500, 96, 200, 260, 380},
+        // The same rule with its sizes scaled: 150 and 75, 180 and 90, 240 and 120 pixels.
+        {300, 120, 150, 225, 375},
+        {1250, 120, 875, 950, 1100},
+        {450, 144, 180, 270, 450},
+        {631, 144, 181, 271, 451},
+        {1500, 144, 1050, 1140, 1320},
+        {600, 192, 240, 360, 600},
+        {2000, 192, 1400, 1520, 1760},
+        {839, 192, 240, 360, 600},
+        {841, 192, 241, 361, 601},
     };
     for (auto& c : cases) {
         const StatusBarEdges e = ComputeStatusBarEdges(c.width, c.dpi, StatusBarTextWidths{});
-        EXPECT_EQ(e.edges[0], c.edge0) << "width " << c.width << " at " << c.dpi << " dpi";
-        EXPECT_EQ(e.edges[1], c.edge1) << "width " << c.width << " at " << c.dpi << " dpi";
-        EXPECT_EQ(e.edges[2], -1);
+        EXPECT_EQ(e.edges[kStatusPartPosition], c.edge0) << "width " << c.width << " at " << c.dpi << " dpi";
+        EXPECT_EQ(e.edges[kStatusPartZoom], c.edge1) << "width " << c.width << " at " << c.dpi << " dpi";
+        EXPECT_EQ(e.edges[kStatusPartLineEnding], c.edge2) << "width " << c.width << " at " << c.dpi << " dpi";
+        EXPECT_EQ(e.edges[kStatusPartEncoding], -1);
     }
 }
 
@@ -45,32 +48,71 @@ TEST(ShellRules, StatusBarPartsWidenForTheirTextsAndTheGrip) {
     const struct {
         int32_t width, dpi;
         StatusBarTextWidths texts;
-        int32_t edge0, edge1;
+        int32_t edge0, edge1, edge2;
     } cases[] = {
-        // Parts 120 (the text's 110 is narrower), 140, 160 + 17 = 177.
-        {1000, 96, {{100, 130, 150}, 17}, 683, 823},
-        {300, 96, {{100, 130, 150}, 17}, 120, 260},
-        {437, 96, {{100, 130, 150}, 17}, 120, 260},
-        {438, 96, {{100, 130, 150}, 17}, 121, 261},
+        // Parts 120 (the text's 110 is narrower), 60, 140, 160 + 17 = 177.
+        {1000, 96, {{100, 0, 130, 150}, 17}, 623, 683, 823},
+        {300, 96, {{100, 0, 130, 150}, 17}, 120, 180, 320},
+        {497, 96, {{100, 0, 130, 150}, 17}, 120, 180, 320},
+        {498, 96, {{100, 0, 130, 150}, 17}, 121, 181, 321},
         // A wide position sample widens the first part too, which only counts in a narrow window.
-        {1000, 96, {{200, 0, 0}, 17}, 760, 880},
-        {300, 96, {{200, 0, 0}, 17}, 210, 330},
+        {1000, 96, {{200, 0, 0, 0}, 17}, 700, 760, 880},
+        {300, 96, {{200, 0, 0, 0}, 17}, 210, 270, 390},
         // The grip alone widens nothing: without a measured text the part keeps its width.
-        {1000, 96, {{0, 0, 0}, 17}, 760, 880},
-        // A text that just fits its scaled width, and one a pixel wider.
-        {1000, 96, {{0, 110, 93}, 17}, 760, 880},
-        {1000, 96, {{0, 111, 94}, 17}, 758, 879},
-        // 192 dpi: 20 pixels around a text, parts at least 240; 270, 240, 320 + 34 = 354.
-        {2000, 192, {{250, 200, 300}, 34}, 1406, 1646},
-        {500, 192, {{250, 200, 300}, 34}, 270, 510},
-        // 144 dpi: 15 pixels around a text; 180, 195, 215 + 25 = 240.
-        {1000, 144, {{0, 180, 200}, 25}, 565, 760},
+        {1000, 96, {{0, 0, 0, 0}, 17}, 700, 760, 880},
+        // Texts that just fit their scaled widths, and ones a pixel wider.
+        {1000, 96, {{0, 50, 110, 93}, 17}, 700, 760, 880},
+        {1000, 96, {{0, 51, 0, 0}, 17}, 699, 760, 880},
+        {1000, 96, {{0, 0, 111, 94}, 17}, 698, 758, 879},
+        // 192 dpi: 20 pixels around a text, the parts at least 240 and 120: 270, 120, 240, 320 + 34 = 354.
+        {2000, 192, {{250, 30, 200, 300}, 34}, 1286, 1406, 1646},
+        {500, 192, {{250, 30, 200, 300}, 34}, 270, 390, 630},
+        // 144 dpi: 15 pixels around a text; 180, 90, 195, 215 + 25 = 240, then a zoom text of 80.
+        {1000, 144, {{0, 0, 180, 200}, 25}, 475, 565, 760},
+        {1000, 144, {{0, 80, 0, 0}, 25}, 545, 640, 820},
     };
     for (auto& c : cases) {
         const StatusBarEdges e = ComputeStatusBarEdges(c.width, c.dpi, c.texts);
         EXPECT_EQ(e.edges[kStatusPartPosition], c.edge0) << "width " << c.width << " at " << c.dpi << " dpi";
-        EXPECT_EQ(e.edges[kStatusPartLineEnding], c.edge1) << "width " << c.width << " at " << c.dpi << " dpi";
+        EXPECT_EQ(e.edges[kStatusPartZoom], c.edge1) << "width " << c.width << " at " << c.dpi << " dpi";
+        EXPECT_EQ(e.edges[kStatusPartLineEnding], c.edge2) << "width " << c.width << " at " << c.dpi << " dpi";
         EXPECT_EQ(e.edges[kStatusPartEncoding], -1);
+    }
+}
+
+TEST(ShellRules, ZoomStepsByTenWithinTenAndFiveHundredPercent) {
+    const struct {
+        int32_t zoom, steps, result;
+    } cases[] = {
+        {100, 1, 110},         {100, -1, 90},        {100, 0, 100},          {20, -1, 10},   {10, -1, 10},
+        {490, 1, 500},         {500, 1, 500},        {100, 3, 130},          {100, -20, 10}, {100, 400, 500},
+        {100, INT32_MAX, 500}, {100, INT32_MIN, 10}, {kDefaultZoom, 4, 140},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(StepZoom(c.zoom, c.steps), c.result) << c.zoom << "% and " << c.steps << " steps";
+}
+
+TEST(ShellRules, WheelDeltasAddUpToWholeNotchesAndATurnBackStartsAfresh) {
+    // Each row: the deltas of successive messages and the steps each one gives.
+    const struct {
+        std::vector<int32_t> deltas;
+        std::vector<int32_t> steps;
+    } cases[] = {
+        {{120, 120, -120}, {1, 1, -1}},          // a plain wheel, one notch a message
+        {{240, -360}, {2, -3}},                  // several notches in one message
+        {{30, 30, 30, 30, 30}, {0, 0, 0, 1, 0}}, // a high-resolution wheel, a quarter notch at a time
+        {{100, -40, -90}, {0, 0, -1}},           // turned back: the 100 forward is dropped, -130 is one notch
+        {{-60, 40, 80}, {0, 0, 1}},              // the other way round
+        {{119, 1, 119, 1}, {0, 1, 0, 1}},        // one unit short of a notch, then the unit
+        {{0, 120}, {0, 1}},                      // a zero delta changes nothing
+        {{-32768}, {-273}},                      // the largest turn a message can carry
+    };
+    for (auto& c : cases) {
+        WheelZoom wheel;
+        for (size_t i = 0; i < c.deltas.size(); ++i)
+            EXPECT_EQ(TakeWheelZoomSteps(wheel, c.deltas[i]), c.steps[i])
+                << "message " << i << " of " << testing::PrintToString(c.deltas);
+        EXPECT_LT(wheel.pending < 0 ? -wheel.pending : wheel.pending, kWheelDelta);
     }
 }
 

@@ -73,4 +73,41 @@ TEST(SizeArithmetic, WholePointSizesComeBackFromTheirHeightAtEveryDpi) {
     }
 }
 
+// The zoomed edit font: worked out by hand, -(points * dpi * zoom / 72000) with halves away from zero.
+TEST(SizeArithmetic, ZoomedHeightsScaleThePointSizeAtTheDpi) {
+    const struct {
+        int32_t pointSize, dpi, zoom, height;
+    } cases[] = {
+        {100, 96, 100, -13},  // 13.33
+        {100, 96, 110, -15},  // 14.67
+        {100, 96, 150, -20},  // exactly 20
+        {100, 96, 200, -27},  // 26.67
+        {100, 96, 500, -67},  // 66.67
+        {100, 96, 10, -1},    // 1.33
+        {100, 192, 100, -27}, // 26.67
+        {100, 192, 200, -53}, // 53.33
+        {100, 192, 500, -133},
+        {100, 192, 10, -3},  // 2.67
+        {90, 96, 50, -6},    // exactly 6
+        {75, 96, 50, -5},    // exactly 5
+        {105, 96, 10, -1},   // 1.4
+        {10, 96, 10, -1},    // 0.13: never 0, which would ask for the default size
+        {0, 96, 150, 0},     // no size stays no size
+        {-100, 96, 150, 20}, // a negative size, as a LOGFONT's cell height, keeps its sign
+        {INT32_MAX, 192, 500, -INT32_MAX},
+        {INT32_MIN, 192, 500, INT32_MAX},
+        {100, 96, INT32_MAX, -286331153}, // 9600 * (2^31 - 1) / 72000, held in 64 bits on the way
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(ZoomedFontHeight(c.pointSize, c.dpi, c.zoom), c.height)
+            << c.pointSize << " tenths at " << c.dpi << " dpi, " << c.zoom << "%";
+}
+
+TEST(SizeArithmetic, ZoomAtOneHundredPercentIsThePlainHeight) {
+    for (int32_t dpi : {72, 96, 120, 144, 168, 192, 288})
+        for (int32_t pointSize = 10; pointSize <= 7200; pointSize += 5)
+            ASSERT_EQ(ZoomedFontHeight(pointSize, dpi, 100), PointSizeToHeight(pointSize, dpi))
+                << pointSize << " tenths at " << dpi << " dpi";
+}
+
 } // namespace
