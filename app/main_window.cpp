@@ -5,6 +5,7 @@
 #include "batch/batch_dialogs.h"
 #include "document/file_commands.h"
 #include "document/file_dialogs.h"
+#include "document/outside_changes.h"
 #include "document/recovery_commands.h"
 #include "print/print_commands.h"
 #include "resources/resource.h"
@@ -196,6 +197,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DROPFILES: OpenDroppedFile(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_DPICHANGED: OnMainWindowDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_TIMER: OnRecoveryTimer(wParam); return 0;
+    case WM_ACTIVATE: OnMainWindowActivated(window, wParam); return DefWindowProcW(window, message, wParam, lParam);
+    case WM_CHECKFILECHANGES: CheckFileChangedOutside(); return 0;
     case WM_MOUSEWHEEL:
         // The edit control takes the wheel with Ctrl itself; this is the wheel over the rest of the window.
         if (!(GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL))

@@ -6,6 +6,8 @@
 #include <cwchar>
 
 #include "document/file_dialogs.h"
+#include "document/file_stamp_win32.h"
+#include "document/outside_changes.h"
 #include "document/recent_documents_win32.h"
 #include "document/recovery_commands.h"
 #include "document/safe_save_win32.h"
@@ -36,6 +38,7 @@ void SetFilePath(const wchar_t* path) {
         g_state.fileTitle[0] = 0;
     if (g_state.filePath[0])
         AddToRecentDocuments(g_state.filePath);
+    ForgetFileUnlessNamed(g_state.filePath);
 }
 
 void LoadFile(const wchar_t* path) {
@@ -52,6 +55,8 @@ void LoadFile(const wchar_t* path) {
         return;
     }
 
+    // Taken before the text is read: a change made meanwhile shows as one later.
+    const FileStamp stamp = FileStampOfHandle(file.get());
     HLOCAL text = ReadTextFile(file.get(), &g_state.fileEncoding, &g_state.lineEnding);
     if (!text) {
         ShowLastError();
@@ -72,9 +77,46 @@ void LoadFile(const wchar_t* path) {
     }
 
     SetFilePath(path);
+    NoteFileRead(path, stamp);
     UpdateWindowTitle(true);
     UpdateFindMenuItems();
     ShowStatusBarParts();
+}
+
+bool ReloadFile() {
+    WaitCursorScope wait;
+    // Read in full before the document is touched: a file that cannot be read leaves the text here.
+    KernelHandle file(CreateFileW(g_state.filePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        ShowLastError();
+        return false;
+    }
+    const FileStamp stamp = FileStampOfHandle(file.get());
+    int encoding = g_state.fileEncoding;
+    int lineEnding = g_state.lineEnding;
+    HLOCAL text = ReadTextFile(file.get(), &encoding, &lineEnding);
+    if (!text) {
+        ShowLastError();
+        return false;
+    }
+    file.reset();
+    HWND edit = g_state.editWindow;
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const LRESULT top = FirstVisibleCharacter(edit);
+    SetEditTextBlock(text);
+    g_state.fileEncoding = encoding;
+    g_state.lineEnding = lineEnding;
+    // The same place in the new text, as far as it reaches (EM_SETSEL holds positions to the text).
+    SendMessageW(edit, EM_SETSEL, start, end);
+    ScrollCharacterToTop(edit, top);
+    DiscardRecoverySnapshot();
+    NoteFileRead(g_state.filePath, stamp);
+    UpdateWindowTitle(true);
+    UpdateFindMenuItems();
+    ShowStatusBarParts();
+    return true;
 }
 
 bool AcceptEncodingLoss(HWND owner, int encoding) {
@@ -98,6 +140,8 @@ bool SaveToFile(EncodingLoss loss) {
     if (RefuseLongPath(g_state.filePath))
         return false;
     if (loss == EncodingLoss::Ask && !AcceptEncodingLoss(g_state.mainWindow, g_state.fileEncoding))
+        return false;
+    if (!ConfirmOverwritingOutsideChanges())
         return false;
     WaitCursorScope wait;
     HWND edit = g_state.editWindow;
@@ -128,6 +172,7 @@ bool SaveToFile(EncodingLoss loss) {
     wchar_t path[MAX_PATH];
     CopyBounded(path, MAX_PATH, g_state.filePath);
     SetFilePath(path);
+    NoteFileWritten(path); // the program's own write is no change of another program's
     return true;
 }
 

@@ -15,6 +15,10 @@ bool OpenDocument(const wchar_t* path); // asks to save a modified document firs
 void SetFilePath(const wchar_t* path);
 // Reads the file at path into the edit control (creating a missing file), with the ".LOG" diary line.
 void LoadFile(const wchar_t* path);
+// Reads filePath again, changed by another program, with the same detection of encoding and line ending: the
+// text, not modified, keeps the caret and the first line in view where it can. On failure the failure is
+// shown and the document stays as it was; false then.
+bool ReloadFile();
 // Before a save in an encoding that cannot hold the whole text (ANSI): asks, owned by owner, whether to save
 // anyway and lose the characters. True when the text fits or the user accepts the loss.
 bool AcceptEncodingLoss(HWND owner, int encoding);

@@ -5,6 +5,8 @@
 #include <cwchar>
 
 #include "document/file_commands.h"
+#include "document/file_stamp_win32.h"
+#include "document/outside_changes.h"
 #include "document/recovery_win32.h"
 #include "resources/resource.h"
 #include "shell/edit_control.h"
@@ -65,6 +67,8 @@ void RestoreSnapshot(ClaimedSnapshot claim) {
     HWND edit = g_state.editWindow;
     SetEditTextBlock(claim.text.release());
     SetFilePath(reinterpret_cast<const wchar_t*>(claim.header.path.c_str()));
+    if (g_state.filePath[0])
+        NoteFileRead(g_state.filePath, FileStampAt(g_state.filePath)); // changes from now on are another program's
     g_state.fileEncoding = claim.header.encoding;
     g_state.lineEnding = claim.header.lineEnding;
     SendMessageW(edit, EM_SETMODIFY, TRUE, 0);

@@ -95,6 +95,12 @@
 #define IDS_PRINT_NO_ROOM 420
 // The zoom part of the status bar: "%d%%" takes the zoom in percent.
 #define IDS_STATUS_ZOOM 440
+// The open file changed by another program ("%s" is its full path): changed while the document here is
+// unchanged or changed, deleted or moved, and changed since it was read when the document is saved.
+#define IDS_FILE_CHANGED_RELOAD 441
+#define IDS_FILE_CHANGED_RELOAD_LOSING 442
+#define IDS_FILE_DELETED 443
+#define IDS_FILE_CHANGED_OVERWRITE 444
 
 // ---- Go To dialog ----
 #define IDD_GOTO 519

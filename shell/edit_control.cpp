@@ -128,6 +128,22 @@ LRESULT CALLBACK EditControlProc(HWND window, UINT message, WPARAM wParam, LPARA
     return CallWindowProcW(previous, window, message, wParam, lParam);
 }
 
+LRESULT FirstVisibleCharacter(HWND edit) {
+    const LRESULT line = SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    const LRESULT character = SendMessageW(edit, EM_LINEINDEX, line, 0);
+    return character < 0 ? 0 : character;
+}
+
+void ScrollCharacterToTop(HWND edit, LRESULT character) {
+    LRESULT wanted = SendMessageW(edit, EM_LINEFROMCHAR, character, 0);
+    // Where a long line wraps, the position between its pieces counts to the piece before it.
+    if (SendMessageW(edit, EM_LINEINDEX, wanted + 1, 0) == character)
+        ++wanted;
+    const LRESULT shown = SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    if (wanted != shown)
+        SendMessageW(edit, EM_LINESCROLL, 0, wanted - shown);
+}
+
 void LayoutMainWindow() {
     RECT client{};
     GetClientRect(g_state.mainWindow, &client);

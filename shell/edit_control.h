@@ -24,6 +24,12 @@ void ApplyEditFontDpi(UINT dpi);
 // printed. The caller owns the font; null when none can be made.
 HFONT CreateEditFont(const LOGFONTW& described, int pointSize);
 
+// The first character in view, and scrolling so that the line holding it is the first in view: with word
+// wrap the text wraps into other lines once the font or the text changes, so the character, not the line
+// number, is what stays.
+LRESULT FirstVisibleCharacter(HWND edit);
+void ScrollCharacterToTop(HWND edit, LRESULT character);
+
 void LayoutMainWindow();
 
 // Grays Find, Find Next and Find Previous while the text is empty.

@@ -7,27 +7,6 @@
 #include "shell/shell_rules.h"
 #include "shell/status_bar.h"
 
-namespace {
-
-// The first character in view: with word wrap the same text wraps into other lines at another size, so the
-// line to keep at the top is the one that then holds this character.
-LRESULT FirstVisibleCharacter(HWND edit) {
-    const LRESULT line = SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
-    const LRESULT character = SendMessageW(edit, EM_LINEINDEX, line, 0);
-    return character < 0 ? 0 : character;
-}
-
-void ScrollCharacterToTop(HWND edit, LRESULT character) {
-    LRESULT wanted = SendMessageW(edit, EM_LINEFROMCHAR, character, 0);
-    // Where a long line wraps, the position between its pieces counts to the piece before it.
-    if (SendMessageW(edit, EM_LINEINDEX, wanted + 1, 0) == character)
-        ++wanted;
-    const LRESULT shown = SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
-    if (wanted != shown)
-        SendMessageW(edit, EM_LINESCROLL, 0, wanted - shown);
-}
-} // namespace
-
 void SetZoom(int percent) {
     const int zoom = StepZoom(percent, 0);
     if (zoom == g_state.zoomPercent)

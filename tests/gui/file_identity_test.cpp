@@ -99,8 +99,39 @@ TEST_F(FileIdentityTest, ALinkThatNoLongerResolvesIsReportedNotReplaced) {
     ASSERT_TRUE(OpenDocument(link.c_str()));
     ASSERT_EQ(EditText(), L"gone");
     ASSERT_TRUE(DeleteFileW(Path(L"gone.txt").c_str()));
+    {
+        // Back in the window, the file the link led to is gone: said once.
+        DialogAnswerer told({{ResourceText(IDS_ERROR_CAPTION), [](HWND box) { PressButton(box, IDOK); }}});
+        ComeBackToTheWindow();
+        ASSERT_EQ(told.Finish(), L"");
+        ASSERT_EQ(told.Seen().size(), 1u);
+        EXPECT_NE(told.Seen()[0].text.find(L"gone-link.txt"), std::wstring::npos);
+    }
     EditAndExpectRefusal(SystemErrorText(ERROR_CANT_RESOLVE_FILENAME));
     EXPECT_EQ(ReadWholeFile(Path(L"gone.txt")), "<missing>") << "nothing was created in the target's place";
+}
+
+// Another program changes the file a link leads to, by the file's own name: the document opened through the
+// link is asked about and reloaded, and saved again through the link.
+TEST_F(FileIdentityTest, AFileOpenedThroughALinkSeesChangesToTheFileItLeadsTo) {
+    ASSERT_TRUE(OpenDocument(Path(L"watched-link.txt").c_str()));
+    ASSERT_EQ(EditText(), L"watched");
+    ASSERT_EQ(RunByAnotherProgram(folder_, L"echo changed>watched.txt"), L"");
+    {
+        DialogAnswerer answerer({{ResourceText(IDS_PROGRAM_NAME), [](HWND box) { PressButton(box, IDYES); }}});
+        ComeBackToTheWindow();
+        ASSERT_EQ(answerer.Finish(), L"");
+        ASSERT_EQ(answerer.Seen().size(), 1u);
+    }
+    EXPECT_EQ(EditText(), L"changed\r\n");
+    EXPECT_FALSE(Modified());
+    DialogAnswerer none({});
+    TypeKey('X', L'x');
+    SendMessageW(g_state.mainWindow, WM_COMMAND, MAKEWPARAM(IDM_SAVE, 1), 0);
+    PumpMessages();
+    ComeBackToTheWindow();
+    ASSERT_EQ(none.Finish(), L"") << "no question for the program's own save through the link";
+    EXPECT_EQ(ReadWholeFile(Path(L"watched.txt")), "xchanged\r\n");
 }
 
 // The link leads to a file whose own path is longer than MAX_PATH: refused in the program's words, since the

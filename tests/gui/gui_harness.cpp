@@ -320,6 +320,37 @@ WiderThanTheScreen::~WiderThanTheScreen() {
         SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
 }
 
+std::wstring RunByAnotherProgram(const std::wstring& folder, const std::wstring& command) {
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring program = std::wstring(system) + L"\\cmd.exe";
+    std::wstring line = L"cmd.exe /c " + command;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        folder.c_str(), &startup, &started))
+        return L"cannot start cmd.exe: error " + std::to_wstring(GetLastError());
+    KernelHandle process(started.hProcess);
+    KernelHandle thread(started.hThread);
+    if (WaitForSingleObject(process.get(), 20000) != WAIT_OBJECT_0)
+        return L"cmd.exe /c " + command + L" did not end";
+    DWORD code = 99;
+    GetExitCodeProcess(process.get(), &code);
+    return code == 0 ? L"" : L"cmd.exe /c " + command + L" ended with " + std::to_wstring(code);
+}
+
+void ComeBackToTheWindow() {
+    HWND other = CreateWindowExW(0, L"STATIC", L"another window", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    SetActiveWindow(other);
+    PumpMessages();
+    SetActiveWindow(g_state.mainWindow);
+    PumpMessages();
+    DestroyWindow(other);
+    PumpMessages();
+}
+
 std::wstring ResourceText(UINT id) {
     const wchar_t* text = nullptr;
     // Length 0 asks for a read-only pointer to the resource itself.

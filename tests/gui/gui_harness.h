@@ -90,6 +90,13 @@ UINT MenuItemStateAfterPopup(UINT id);
 // The popup of the main menu that holds the command.
 HMENU PopupOf(UINT id);
 
+// Runs a command of the system's command interpreter (cmd.exe /c) in folder, as another program would, and
+// waits for it (bounded): "" when it ended with 0, else what went wrong. Safe on any thread.
+std::wstring RunByAnotherProgram(const std::wstring& folder, const std::wstring& command);
+// The main window becomes active as when the user comes back to it from another window of the program, and
+// the messages that follow are handled.
+void ComeBackToTheWindow();
+
 // ---- Modal dialogs ----
 
 struct SeenDialog {

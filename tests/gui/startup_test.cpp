@@ -233,6 +233,25 @@ TEST_F(JapaneseResources, MenuCaptionAndStatusTemplate) {
     EXPECT_EQ(ResourceText(IDS_README_NAME), L"README_ja.txt");
 }
 
+TEST_F(JapaneseResources, ZoomMenuAndStatusPart) {
+    HMENU view = GetSubMenu(g_state.mainMenu, 3);
+    ASSERT_TRUE(view);
+    wchar_t text[64] = {};
+    GetMenuStringW(view, 0, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"ズーム(&Z)");
+    const std::pair<UINT, const wchar_t*> items[] = {{IDM_ZOOMIN, L"拡大(&I)\tCtrl+プラス"},
+                                                     {IDM_ZOOMOUT, L"縮小(&O)\tCtrl+マイナス"},
+                                                     {IDM_ZOOMRESET, L"既定のズームに戻す(&R)\tCtrl+0"}};
+    for (auto& [id, expected] : items) {
+        GetMenuStringW(g_state.mainMenu, id, text, 64, MF_BYCOMMAND);
+        EXPECT_STREQ(text, expected) << id;
+    }
+    EXPECT_EQ(StatusPartText(1), L"100%");
+    SendCommand(IDM_ZOOMIN);
+    EXPECT_EQ(StatusPartText(1), L"110%");
+    EXPECT_EQ(StatusPartText(0), L"1 行、1 列");
+}
+
 TEST_F(JapaneseResources, GoToOutOfRangeInJapanese) {
     DialogAnswerer answerer({{L"行へ移動",
                               [](HWND dialog) {

@@ -308,6 +308,18 @@ TEST(StringTable, SampleStringsInEachLanguage) {
         {IDS_LINE_ENDING_FIRST + 2, kJapanese, L"Mac (CR)"},
         {IDS_STATUS_ZOOM, kEnglish, L"%d%%"},
         {IDS_STATUS_ZOOM, kJapanese, L"%d%%"},
+        {IDS_FILE_CHANGED_RELOAD, kEnglish, L"'%s'\nwas changed by another program. Reload it?"},
+        {IDS_FILE_CHANGED_RELOAD_LOSING, kEnglish,
+         L"'%s'\nwas changed by another program. Reload it?\n\nReloading loses the changes made here."},
+        {IDS_FILE_DELETED, kEnglish,
+         L"'%s'\nwas deleted or moved by another program.\n\nThe text stays open here; save it to write the file "
+         L"again."},
+        {IDS_FILE_CHANGED_OVERWRITE, kEnglish,
+         L"'%s'\nwas changed by another program since you opened it. Overwrite it?"},
+        // は別のプログラムによって変更されました。再読み込みしますか?
+        {IDS_FILE_CHANGED_RELOAD, kJapanese,
+         L"'%s'\n\u306F\u5225\u306E\u30D7\u30ED\u30B0\u30E9\u30E0\u306B\u3088\u3063\u3066\u5909\u66F4\u3055\u308C"
+         L"\u307E\u3057\u305F\u3002\u518D\u8AAD\u307F\u8FBC\u307F\u3057\u307E\u3059\u304B?"},
         {IDS_ASK_RECOVER, kEnglish, L"Inkwarden closed before '%s' was saved.\n\nRecover the unsaved text from %s?"},
         // '%s' が保存される前に Inkwarden が終了しました。\n\n%s 時点の保存されていないテキストを復元しますか?
         {IDS_ASK_RECOVER, kJapanese,
@@ -332,10 +344,10 @@ TEST(StringTable, SameIdsInBothLanguagesAndNoneEmpty) {
             japanese.insert(id);
     }
     EXPECT_EQ(english, japanese);
-    // 352, 353, 368, 369, 372 to 374, 377 to 379, 381, 384 to 409, 416 to 420, 440.
-    EXPECT_EQ(english.size(), 43u);
+    // 352, 353, 368, 369, 372 to 374, 377 to 379, 381, 384 to 409, 416 to 420, 440 to 444.
+    EXPECT_EQ(english.size(), 47u);
     EXPECT_EQ(*english.begin(), UINT(IDS_DEFAULT_HEADER));
-    EXPECT_EQ(*english.rbegin(), UINT(IDS_STATUS_ZOOM));
+    EXPECT_EQ(*english.rbegin(), UINT(IDS_FILE_CHANGED_OVERWRITE));
 }
 
 TEST(StringTable, FormatTemplatesHaveTheSameArgumentsInBothLanguages) {

@@ -34,6 +34,8 @@ ln -s target.txt "$folder/link.txt"
 mkdir "$folder/real-folder"
 printf inside >"$folder/real-folder/inside.txt"
 ln -s real-folder "$folder/linked-folder"
+printf watched >"$folder/watched.txt"
+ln -s watched.txt "$folder/watched-link.txt"
 printf gone >"$folder/gone.txt"
 ln -s gone.txt "$folder/gone-link.txt"
 # A link whose target's own path is longer than a Windows path may be.
@@ -80,6 +82,7 @@ check "a new file from Save As has the platform's default mode $default_mode" \
 check "a saved symbolic link is still the link to its target" link_is "$folder/link.txt" target.txt
 check "the link's target is still a plain file" test -f "$folder/target.txt" -a ! -L "$folder/target.txt"
 check "a linked folder on the way is still the link" link_is "$folder/linked-folder" real-folder
+check "a link whose target another program changed is still the link" link_is "$folder/watched-link.txt" watched.txt
 check "a link whose target is gone is left as it was" link_is "$folder/gone-link.txt" gone.txt
 check "nothing was created in the gone target's place" test ! -e "$folder/gone.txt"
 check "a link to a path too long to save is left as it was" link_is "$folder/far-link.txt" "$deep/far.txt"
