@@ -1,8 +1,8 @@
 #!/bin/bash
-# Takes the screenshots of docs/: the main window with a short document and the Replace dialog, at 96 and
-# 192 dots per inch, in English and Japanese. Each is taken in a copy of the project's Wine prefix whose user
+# Takes the screenshots of docs/: the main window with a short document and the Replace dialog, and the
+# status bar with the text zoomed to 150 %, at 96 and 192 dots per inch, in English and Japanese. Each is taken in a copy of the project's Wine prefix whose user
 # LogPixels is that DPI, on a virtual display (INKWARDEN_XVFB, default 92).
-#   scripts/screenshots.sh     writes docs/screenshot-{en,ja}-{96,192}.png
+#   scripts/screenshots.sh     writes docs/screenshot-{en,ja}-{96,192}.png and docs/statusbar-{en,ja}-{96,192}.png
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/env.sh"
@@ -68,9 +68,21 @@ shoot() {
         ((Y + HEIGHT > bottom)) && bottom=$((Y + HEIGHT))
     done
     import -window root -crop "${right}x${bottom}+0+0" +repage "$root/docs/screenshot-$language-$dpi.png"
+    # The status bar with the zoom part: the Replace dialog closed and the text zoomed to 150 % with Ctrl+=.
+    xdotool key Escape
+    sleep 0.5
+    xdotool windowfocus "$main" 2>/dev/null || true
+    local step
+    for step in 1 2 3 4 5; do
+        xdotool key ctrl+equal
+        sleep 0.2
+    done
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$root/docs/statusbar-$language-$dpi.png"
     wineserver -k || true
     rm -rf "$WINEPREFIX"
-    echo "docs/screenshot-$language-$dpi.png"
+    echo "docs/screenshot-$language-$dpi.png docs/statusbar-$language-$dpi.png"
 }
 
 mkdir -p "$work"
