@@ -317,6 +317,32 @@ TEST_F(OutsideChangesTest, NeverMoreThanOneQuestionAtATime) {
     EXPECT_EQ(ComeBack({}).size(), 0u);
 }
 
+// A path as long as a path may be, with a character outside the Basic Multilingual Plane in its name: the
+// question shows all of it and the whole sentence.
+TEST_F(OutsideChangesTest, TheQuestionShowsALongPathWholeWithCharactersOutsideTheBmp) {
+    const std::wstring name = L"notes \U0001F600.txt"; // a surrogate pair
+    const size_t room = MAX_PATH - 1 - folder_.size() - 2 - name.size();
+    const std::wstring inner = folder_ + L"\\" + std::wstring(room, L'd');
+    ASSERT_TRUE(CreateDirectoryW(inner.c_str(), nullptr));
+    path_ = inner + L"\\" + name;
+    ASSERT_EQ(path_.size(), static_cast<size_t>(MAX_PATH - 1));
+    Open("first\r\n", L"x");
+    ByAnotherProgram(inner, L"echo other>\"" + name + L"\"");
+    const std::vector<SeenDialog> seen = ComeBack({Answer(ResourceText(IDS_PROGRAM_NAME), IDYES)});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, QuestionFor(IDS_FILE_CHANGED_RELOAD_LOSING, path_));
+    EXPECT_EQ(EditText(), L"other\r\n");
+    {
+        DialogAnswerer answerer({Answer(ResourceText(IDS_ERROR_CAPTION), IDNO)});
+        TypeText(L"y");
+        ByAnotherProgram(inner, L"echo again>\"" + name + L"\"");
+        SendCommand(IDM_SAVE);
+        ASSERT_EQ(answerer.Finish(), L"");
+        ASSERT_EQ(answerer.Seen().size(), 1u);
+        EXPECT_EQ(answerer.Seen()[0].text, QuestionFor(IDS_FILE_CHANGED_OVERWRITE, path_));
+    }
+}
+
 // A reload keeps the caret and the first line in view where the new text has them, and reads the encoding
 // and line ending afresh.
 TEST_F(OutsideChangesTest, AReloadKeepsThePlaceAndDetectsTheEncodingAgain) {
