@@ -1,8 +1,8 @@
 #!/bin/bash
 # The program at four display scales: the window-side tests of tests/gui/display_scale_test.cpp (and the
 # start of inkwarden.exe as a process) under 96, 120, 144 and 192 dots per inch, each in a fresh Wine prefix
-# whose user LogPixels is that DPI, in English and in Japanese; once in a copy of the tests' prefix and once
-# in a copy of a prefix made under the Japanese locale. Prints "N passed, N failed" last.
+# whose user LogPixels is that DPI, in English and in Japanese: in a copy of the tests' prefix, of the same with
+# the Japanese font mapping, and of a prefix made under the Japanese locale. Prints "N passed, N failed" last.
 #   INKWARDEN_MINGW_BUILD   the MinGW build folder (default build/mingw)
 #   DISPLAY_SCALE_DPIS      the DPIs to run (default "96 120 144 192")
 set -uo pipefail
@@ -43,20 +43,34 @@ if [[ ! -f $japanese_prefix/system.reg ]]; then
     WINEPREFIX=$japanese_prefix wineserver -w
 fi
 
-# run_dpi DPI: for each of the two prefixes, a copy with LogPixels = DPI, then the tests in English and
-# Japanese, one after the other (they share the copy's wineserver).
+# The prefixes the tests run in: the tests' own with the fonts the platform picks by itself, the same with the
+# Japanese font mapping that `make run` and the screenshots use (Japanese only: it maps Japanese faces), and
+# the one made under the Japanese locale.
+systems="tests mapped japanese"
+# locales_of SYSTEM: the interface languages a prefix is tried with.
+locales_of() {
+    if [[ $1 == mapped ]]; then echo ja_JP.UTF-8; else echo C.UTF-8 ja_JP.UTF-8; fi
+}
+
+# run_dpi DPI: for each prefix, a copy with LogPixels = DPI, then the tests in its languages, one after the
+# other (they share the copy's wineserver).
 run_dpi() {
     local dpi=$1
     local system prefix locale language name
-    for system in tests japanese; do
+    for system in $systems; do
         prefix=$prefixes/$dpi-$system
-        if [[ $system == tests ]]; then
+        case $system in
+        tests)
             copy_prefix_at_dpi "$prefix" "$dpi"
             WINEPREFIX=$prefix unmap_japanese_fonts
-        else
-            WINEPREFIX=$japanese_prefix copy_prefix_at_dpi "$prefix" "$dpi"
-        fi
-        for locale in C.UTF-8 ja_JP.UTF-8; do
+            ;;
+        mapped)
+            copy_prefix_at_dpi "$prefix" "$dpi"
+            WINEPREFIX=$prefix map_japanese_fonts
+            ;;
+        japanese) WINEPREFIX=$japanese_prefix copy_prefix_at_dpi "$prefix" "$dpi" ;;
+        esac
+        for locale in $(locales_of "$system"); do
             language=1033
             [[ $locale == ja_JP.UTF-8 ]] && language=1041
             name=$(run_name "$dpi" "${locale%%.*}" "$system")
@@ -75,7 +89,11 @@ run_dpi() {
 
 # run_name DPI LOCALE SYSTEM: the name of one run's log and report.
 run_name() {
-    if [[ $3 == tests ]]; then echo "display-scale-$1-$2"; else echo "display-scale-$1-$2-japanese-system"; fi
+    case $3 in
+    tests) echo "display-scale-$1-$2" ;;
+    mapped) echo "display-scale-$1-$2-font-mapping" ;;
+    japanese) echo "display-scale-$1-$2-japanese-system" ;;
+    esac
 }
 
 # The DPIs in parallel, each with its own prefix and wineserver, on the same display.
@@ -90,9 +108,9 @@ rmdir "$prefixes" 2>/dev/null
 passed=0
 failed=0
 for dpi in $dpis; do
-    for system in tests japanese; do
-        for locale in C ja_JP; do
-            name=$(run_name "$dpi" "$locale" "$system")
+    for system in $systems; do
+        for locale in $(locales_of "$system"); do
+            name=$(run_name "$dpi" "${locale%%.*}" "$system")
             # Every test must run at this DPI and in this language: a skipped one counts as failed.
             count_gtest_run "$name" "$results/$name.xml" "$results/$name.log" "$(cat "$results/$name.rc" 2>/dev/null || echo 1)"
         done
