@@ -14,3 +14,10 @@ constexpr bool IsHighSurrogate(char16_t unit) {
 constexpr bool IsLowSurrogate(char16_t unit) {
     return (unit & 0xFC00) == 0xDC00;
 }
+
+// How many of text's first units (at most limit) a cut may keep without leaving half of a surrogate pair.
+constexpr size_t CutBetweenCharacters(std::u16string_view text, size_t limit) {
+    if (text.size() <= limit)
+        return text.size();
+    return limit > 0 && IsHighSurrogate(text[limit - 1]) && IsLowSurrogate(text[limit]) ? limit - 1 : limit;
+}

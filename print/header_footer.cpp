@@ -1,25 +1,32 @@
 #include "print/header_footer.h"
 
-#include <algorithm>
 #include <string>
 
+#include "document/utf_convert.h"
 #include "shell/size_arithmetic.h"
 
 namespace {
 
-// A section buffer of 255 units: what would go beyond is dropped, the rest of the template still acts.
+// A section buffer of 255 units: what would go beyond is dropped, the rest of the template still acts. The
+// cut falls between characters, and once it has fallen nothing more joins the section: half of a surrogate
+// pair would draw as a broken glyph, and a shorter character after the dropped one would stand in its place.
 struct SectionBuilder {
     std::u16string text;
+    bool full = false;
 
     void Append(std::u16string_view more) {
+        if (full)
+            return;
         const size_t room = (kBandSectionCapacity - 1) - text.size();
-        text.append(more.substr(0, std::min(room, more.size())));
+        if (more.size() > room)
+            full = true;
+        text.append(more.substr(0, CutBetweenCharacters(more, room)));
     }
     void Append(char16_t unit) { Append(std::u16string_view(&unit, 1)); }
 };
 
 std::u16string_view Scratch(std::u16string_view value) {
-    return value.substr(0, std::min<size_t>(value.size(), kBandScratchCapacity - 1));
+    return value.substr(0, CutBetweenCharacters(value, kBandScratchCapacity - 1));
 }
 
 char16_t UpperAscii(char16_t c) {
@@ -45,13 +52,21 @@ std::vector<BandSection> ExpandHeaderFooter(std::u16string_view templ, uint32_t 
     BandAlignment alignment = BandAlignment::Center;
     auto flush = [&](BandAlignment next) {
         sections.push_back({std::move(section.text), alignment});
-        section.text.clear();
+        section = SectionBuilder{};
         alignment = next;
+    };
+    // The template's character at a position, a surrogate pair as one so that the cut keeps or drops it
+    // whole; gives the units it took.
+    auto appendCharacter = [&](size_t at) {
+        const size_t units =
+            at + 1 < templ.size() && IsHighSurrogate(templ[at]) && IsLowSurrogate(templ[at + 1]) ? 2 : 1;
+        section.Append(templ.substr(at, units));
+        return units;
     };
     for (size_t i = 0; i < templ.size(); ++i) {
         const char16_t c = templ[i];
         if (c != u'&') {
-            section.Append(c);
+            i += appendCharacter(i) - 1;
             continue;
         }
         if (i + 1 == templ.size())
@@ -68,7 +83,7 @@ std::vector<BandSection> ExpandHeaderFooter(std::u16string_view templ, uint32_t 
         case u'&': section.Append(u'&'); break;
         default:
             section.Append(u'&');
-            section.Append(code);
+            i += appendCharacter(i) - 1;
             break;
         }
     }

@@ -30,6 +30,7 @@ const std::u16string kTime = u"6:15:02 AM";
 std::vector<ExpandCase> ExpandCases() {
     const std::u16string a255(255, u'a');
     const std::u16string a254(254, u'a');
+    const std::u16string a253(253, u'a');
     return {
         {"PageOnPage12", u"Page &p", 12, u"notes.txt", {{u"Page 12", A::Center}}},
         {"NameLeftPageRight",
@@ -59,6 +60,15 @@ std::vector<ExpandCase> ExpandCases() {
          u"t",
          {{a255, A::Center}, {u"t", A::Left}}},
         {"NonAsciiLettersArePlain", u"&\u00e9&\u0131", 1, u"", {{u"&\u00e9&\u0131", A::Center}}},
+        // A cut never leaves half of a surrogate pair, and what follows a character dropped whole stays out.
+        {"CutKeepsAPairThatFits",
+         a253 + u"\U0001F600&rB",
+         1,
+         u"",
+         {{a253 + u"\U0001F600", A::Center}, {u"B", A::Right}}},
+        {"CutDropsAPairThatDoesNotFitWhole", a254 + u"\U0001F600b&rB", 1, u"", {{a254, A::Center}, {u"B", A::Right}}},
+        {"CutDropsAPairAfterAnAmpersandWhole", a253 + u"&\U0001F600", 1, u"", {{a253 + u"&", A::Center}}},
+        {"CutDropsAPairOfTheFileTitleWhole", a253 + u"&f", 1, u"x\U0001F600y", {{a253 + u"x", A::Center}}},
     };
 }
 
@@ -85,6 +95,16 @@ TEST(ExpandHeaderFooter, DateAndTimeAreCutToTheScratchBuffer) {
     std::vector<BandSection> got = ExpandHeaderFooter(u"&d|&t", 1, fields);
     ASSERT_EQ(1u, got.size());
     EXPECT_EQ(std::u16string(kBandScratchCapacity - 1, u'd') + u"|t", got[0].text);
+}
+
+TEST(ExpandHeaderFooter, ScratchCutKeepsASurrogatePairWhole) {
+    // 128 units with the pair at the end, cut before it; 127 units, kept whole.
+    const std::u16string date = std::u16string(kBandScratchCapacity - 2, u'd') + u"\U00020BB7";
+    const std::u16string time = date.substr(1);
+    HeaderFooterFields fields{u"", date, time};
+    std::vector<BandSection> got = ExpandHeaderFooter(u"&d|&t", 1, fields);
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(std::u16string(kBandScratchCapacity - 2, u'd') + u"|" + time, got[0].text);
 }
 
 struct InsetCase {
