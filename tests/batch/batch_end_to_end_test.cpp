@@ -15,6 +15,7 @@
 #include "search/memory_edit_target.h"
 #include "search/regex_matcher.h"
 #include "search/search_engine.h"
+#include "support/batch_runs.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ struct RunResult {
     std::vector<RecordedSearchMessage> messages;
     int edits;
 };
-
-// The request the commands give to the batch run: regular expression, downwards, case as chosen.
-SearchRequest BatchRequest(const BatchReplacement& built, bool matchCase) {
-    SearchRequest request;
-    request.flags = BatchRunFlags(kFindWholeWord, matchCase); // whole word never reaches the engine
-    request.findWhat = built.pattern.c_str();
-    request.replaceWith = built.replacement.c_str();
-    request.useRegex = true;
-    return request;
-}
 
 // With the builder's literals, as the commands run it.
 RunResult RunBuilt(const BatchReplacement& built, std::u16string text, bool matchCase) {

@@ -16,32 +16,9 @@
 #include "document/utf_convert.h"
 #include "search/memory_edit_target.h"
 #include "search/regex_matcher.h"
+#include "support/batch_runs.h"
 
 namespace {
-
-struct Outcome {
-    std::u16string text;
-    std::vector<RecordedSearchMessage> messages;
-    int edits;
-    uint32_t selStart, selEnd;
-    bool operator==(const Outcome&) const = default;
-};
-
-SearchRequest RequestFor(const BatchReplacement& built, bool matchCase) {
-    SearchRequest request;
-    request.flags = BatchRunFlags(kFindWholeWord, matchCase);
-    request.findWhat = built.pattern.c_str();
-    request.replaceWith = built.replacement.c_str();
-    request.useRegex = true;
-    return request;
-}
-
-Outcome RunBatch(const BatchReplacement& built, const std::u16string& text, bool matchCase, bool withLiterals) {
-    MemoryEditTarget target(text);
-    RecordingReporter reporter;
-    BatchReplaceAll(RequestFor(built, matchCase), target, &reporter, withLiterals ? &built.literals : nullptr);
-    return {target.text, reporter.messages, target.replaceCount, target.selStart, target.selEnd};
-}
 
 // Units written out, so that a failing case can be read and pasted back.
 std::string Escaped(const std::u16string& text) {
@@ -253,8 +230,8 @@ TEST(LiteralScan, GeneratedRunsMatchTheLibrary) {
             "case " + std::to_string(i) + ", " + Describe(built.literals, text, matchCase, wholeWord);
         if (ScanTakes(built, text, matchCase))
             ++scanned;
-        const Outcome library = RunBatch(built, text, matchCase, false);
-        const Outcome scan = RunBatch(built, text, matchCase, true);
+        const BatchOutcome library = RunBatch(built, text, matchCase, false);
+        const BatchOutcome scan = RunBatch(built, text, matchCase, true);
         if (!(scan == library)) {
             ++failures;
             ADD_FAILURE() << what << ": the scan gives [" << Escaped(scan.text) << "] with " << scan.messages.size()
@@ -301,8 +278,8 @@ TEST(LiteralScan, EveryNeighbourIsJudgedAsTheLibraryJudgesIt) {
         const BatchReplacement built = BuildMultipleReplacement({{find, u"#"}}, 1, u"", u"");
         for (bool matchCase : {true, false}) {
             ASSERT_EQ(ScanTakes(built, text, matchCase), matchCase || IsAscii(find));
-            const Outcome library = RunBatch(built, text, matchCase, false);
-            const Outcome scan = RunBatch(built, text, matchCase, true);
+            const BatchOutcome library = RunBatch(built, text, matchCase, false);
+            const BatchOutcome scan = RunBatch(built, text, matchCase, true);
             EXPECT_TRUE(scan.text == library.text) << Escaped(find) << (matchCase ? " match case" : " ignore case");
             EXPECT_EQ(scan.selEnd, library.selEnd);
         }
@@ -330,8 +307,8 @@ TEST(LiteralScan, EveryCharacterFoldsAsTheLibraryFoldsIt) {
         pairs.push_back({find, u"#"});
     const BatchReplacement built = BuildMultipleReplacement(pairs, 0, u"", u"");
     ASSERT_TRUE(ScanTakes(built, text, false));
-    const Outcome library = RunBatch(built, text, false, false);
-    const Outcome scan = RunBatch(built, text, false, true);
+    const BatchOutcome library = RunBatch(built, text, false, false);
+    const BatchOutcome scan = RunBatch(built, text, false, true);
     EXPECT_TRUE(scan == library);
     EXPECT_TRUE(library.text != text); // it did replace
 }
@@ -378,7 +355,7 @@ TEST(LiteralScan, KnownCasesGiveTheLibrarysResult) {
         const bool asciiFinds =
             std::all_of(c.pairs.begin(), c.pairs.end(), [](const auto& pair) { return IsAscii(pair.find); });
         EXPECT_EQ(ScanTakes(built, c.text, c.matchCase), c.matchCase || asciiFinds) << c.name;
-        const Outcome scan = RunBatch(built, c.text, c.matchCase, true);
+        const BatchOutcome scan = RunBatch(built, c.text, c.matchCase, true);
         EXPECT_TRUE(scan.text == c.expected) << c.name << ": [" << Escaped(scan.text) << "]";
         EXPECT_TRUE(RunBatch(built, c.text, c.matchCase, false) == scan) << c.name;
     }
