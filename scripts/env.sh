@@ -7,31 +7,6 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # documents among them) into a desktop menu entry, and waits on one whose file is already gone.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 
-# Counts one run of a GoogleTest program that must run every test it selects (a localised run, a run at a
-# display scale): prints the failing lines of its log and "NAME: N passed, N failed", and adds to the
-# caller's passed and failed. A run that crashed, timed out or ran nothing counts as one failure, and a
-# skipped test as a failed one, since it checked nothing.
-#   count_gtest_run NAME XML LOG EXIT-CODE
-count_gtest_run() {
-    local name=$1 xml=$2 log=$3 rc=$4
-    local tests=0 failures=0 skipped=0
-    if [[ -f $xml ]]; then
-        tests=$(sed -n 's/.*<testsuites tests="\([0-9]*\)".*/\1/p' "$xml" | head -n1)
-        failures=$(sed -n 's/.*<testsuites tests="[0-9]*" failures="\([0-9]*\)".*/\1/p' "$xml" | head -n1)
-        skipped=$(grep -c '<skipped' "$xml" || true)
-    fi
-    if [[ $rc -ne 0 && $failures -eq 0 ]] || [[ $tests -eq 0 ]]; then
-        echo "$name: exit code $rc without a counted failure (log: $log)"
-        failures=$((failures + 1))
-        tests=$((tests + 1))
-    fi
-    failures=$((failures + skipped))
-    grep -E '^\[  FAILED  \] [A-Za-z]|Failure$|Which is: L"[^"]' "$log" | head -n 20
-    echo "$name: $((tests - failures)) passed, $failures failed"
-    passed=$((passed + tests - failures))
-    failed=$((failed + failures))
-}
-
 # Copies the project's prefix (WINEPREFIX) to DEST with the user's LogPixels set to DPI, for a run at
 # another display scale: a copy takes a second, a new prefix forty. The registry is written out first.
 copy_prefix_at_dpi() {

@@ -3,6 +3,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/env.sh"
+source "$root/tests/support/counting.sh"
 # `make run` keeps a prefix of its own; one that an earlier `make run` shared with the tests gets back the
 # platform's own fonts.
 unmap_japanese_fonts
@@ -13,8 +14,6 @@ results=$root/build/test-results
 rm -rf "$results"
 mkdir -p "$results"
 
-passed=0
-failed=0
 broken=()
 
 # A Windows program under Wine wants a Windows path for its report.
@@ -26,29 +25,11 @@ xml_path() {
 run() {
     local name=$1 limit=$2
     shift 2
-    local xml=$results/$name.xml
+    local xml=$results/$name.xml before=$failed
     echo "== $name"
     timeout --kill-after=10 "$limit" "$@" --gtest_output="xml:$(xml_path "$1" "$xml")" >"$results/$name.log" 2>&1
-    local rc=$?
-    grep -E '^\[  (FAILED|PASSED) |^\[==========\]|Failure$' "$results/$name.log" | grep -v '^\[  FAILED  \] .*listed below' | tail -n 40
-    local tests=0 failures=0
-    if [[ -f $xml ]]; then
-        tests=$(sed -n 's/.*<testsuites tests="\([0-9]*\)".*/\1/p' "$xml" | head -n1)
-        failures=$(sed -n 's/.*<testsuites tests="[0-9]*" failures="\([0-9]*\)".*/\1/p' "$xml" | head -n1)
-        local skipped
-        skipped=$(grep -c '<skipped' "$xml" || true)
-        tests=$((tests - skipped))
-    fi
-    if [[ $rc -ne 0 && $failures -eq 0 ]]; then
-        # Crashed, timed out or never wrote its report: count the program as one failure.
-        echo "$name: exit code $rc without a failing test (log: $results/$name.log)"
-        tail -n 20 "$results/$name.log"
-        failures=1
-        tests=$((tests + 1))
-    fi
-    passed=$((passed + tests - failures))
-    failed=$((failed + failures))
-    [[ $failures -eq 0 ]] || broken+=("$name")
+    count_gtest_run "$name" "$xml" "$results/$name.log" $? skips-allowed
+    [[ $failed -eq $before ]] || broken+=("$name")
 }
 
 native=$root/build/native
@@ -66,6 +47,9 @@ for extra in "$root"/tests/scripts/*.sh; do
     echo "== $name"
     out=$(timeout --kill-after=10 900 bash "$extra" 2>&1)
     rc=$?
+    echo "$out" >"$results/$name.log"
+    # Its failed checks wherever they stand in a long output, then its end.
+    grep '^FAIL ' <<<"$out" | head -n 20
     echo "$out" | tail -n 20
     line=$(echo "$out" | grep -E '^[0-9]+ passed, [0-9]+ failed$' | tail -n1)
     p=${line%% passed*}

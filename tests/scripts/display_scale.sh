@@ -8,6 +8,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/env.sh"
+source "$root/tests/support/counting.sh"
 build=${INKWARDEN_MINGW_BUILD:-$root/build/mingw}
 exe=$build/tests/inkwarden_gui_tests.exe
 results=${INKWARDEN_RESULTS:-$root/build/test-results}
@@ -18,14 +19,12 @@ mkdir -p "$results"
 export DISPLAY=${DISPLAY:-$("$root/scripts/xvfb.sh")}
 
 if [[ ! -f $exe || ! -f $WINEPREFIX/system.reg ]]; then
-    echo "display_scale: $exe is not built or the Wine prefix $WINEPREFIX is missing"
-    echo "0 passed, 1 failed"
-    exit 1
+    fail "display_scale: $exe is not built or the Wine prefix $WINEPREFIX is missing"
+    finish
 fi
 if ! locale -a 2>/dev/null | grep -qix ja_JP.utf8; then
-    echo "display_scale: the locale ja_JP.UTF-8 is not installed (scripts/setup.sh generates it)"
-    echo "0 passed, 1 failed"
-    exit 1
+    fail "display_scale: the locale ja_JP.UTF-8 is not installed (scripts/setup.sh generates it)"
+    finish
 fi
 
 # A prefix made the way a Japanese Windows is set up: made under the Japanese locale, Wine gives it the
@@ -105,8 +104,6 @@ done
 wait
 rmdir "$prefixes" 2>/dev/null
 
-passed=0
-failed=0
 for dpi in $dpis; do
     for system in $systems; do
         for locale in $(locales_of "$system"); do
@@ -116,5 +113,4 @@ for dpi in $dpis; do
         done
     done
 done
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish

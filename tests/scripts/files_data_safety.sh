@@ -7,19 +7,15 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/env.sh"
+source "$root/tests/support/counting.sh"
 build=${INKWARDEN_MINGW_BUILD:-$root/build/mingw}
 core_tests=$build/tests/inkwarden_core_tests.exe
 probe=$build/tests/inkwarden_save_probe.exe
 wanted=${KILL_TRIALS:-20}
-passed=0
-failed=0
-pass() { echo "PASS $*"; passed=$((passed + 1)); }
-fail() { echo "FAIL $*"; failed=$((failed + 1)); }
 
 if [[ ! -f $core_tests || ! -f $probe ]]; then
     fail "test programs missing in $build"
-    echo "$passed passed, $failed failed"
-    exit 1
+    finish
 fi
 [[ -d $WINEPREFIX/dosdevices ]] || wineboot -i >/dev/null 2>&1
 
@@ -173,5 +169,4 @@ else
     pass "$made kills of a large snapshot write ($during during the write) always left the whole older or newer one"
 fi
 
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish

@@ -8,18 +8,16 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/env.sh"
+source "$root/tests/support/counting.sh"
 build=${INKWARDEN_MINGW_BUILD:-$root/build/mingw}
 exe=$build/tests/inkwarden_gui_tests.exe
+results=${INKWARDEN_RESULTS:-$root/build/test-results}
+mkdir -p "$results"
 export DISPLAY=${DISPLAY:-$("$root/scripts/xvfb.sh")}
-passed=0
-failed=0
-pass() { echo "PASS $*"; passed=$((passed + 1)); }
-fail() { echo "FAIL $*"; failed=$((failed + 1)); }
 
 if [[ ! -f $exe ]]; then
     fail "$exe is not built"
-    echo "$passed passed, $failed failed"
-    exit 1
+    finish
 fi
 [[ -d $WINEPREFIX/dosdevices ]] || wineboot -i >/dev/null 2>&1
 
@@ -48,28 +46,14 @@ touch "$folder/default-reference"
 default_mode=$(stat -c %a "$folder/default-reference")
 rm "$folder/default-reference"
 
-out=$(INKWARDEN_IDENTITY_FOLDER=$(winepath -w "$folder" 2>/dev/null) timeout --kill-after=10 300 \
-    wine "$exe" --gtest_filter='FileIdentityTest.*' 2>&1)
-ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' <<<"$out" | tail -n1)
-bad=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below:.*/\1/p' <<<"$out" | tail -n1)
-skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?, listed below:.*/\1/p' <<<"$out" | tail -n1)
-ran=${ran:-0} bad=${bad:-0} skipped=${skipped:-0}
-if [[ $ran -eq 0 || $skipped -ne 0 ]]; then
-    fail "the window-side cases did not run (ran $ran, skipped $skipped)"
-    echo "$out" | tail -n 25
-else
-    passed=$((passed + ran - bad))
-    failed=$((failed + bad))
-    echo "window-side cases: $((ran - bad)) passed, $bad failed"
-    [[ $bad -eq 0 ]] || grep -E -A8 'Failure' <<<"$out" | head -n 60
-fi
+# The window-side cases must all run: a skipped one checked nothing.
+rm -f "$results/files-identity.xml"
+INKWARDEN_IDENTITY_FOLDER=$(winepath -w "$folder" 2>/dev/null) timeout --kill-after=10 300 \
+    wine "$exe" --gtest_filter='FileIdentityTest.*' \
+    --gtest_output="xml:$(winepath -w "$results/files-identity.xml" 2>/dev/null)" >"$results/files-identity.log" 2>&1
+count_gtest_run "window-side cases" "$results/files-identity.xml" "$results/files-identity.log" $?
 
-# check DESCRIPTION TEST...: one counted check on the Unix side.
-check() {
-    local description=$1
-    shift
-    if "$@"; then pass "$description"; else fail "$description"; fi
-}
+# Then the checks on the Unix side.
 mode_is() { [[ $(stat -c %a "$1") == "$2" ]]; }
 link_is() { [[ -L $1 && $(readlink "$1") == "$2" ]]; }
 
@@ -90,5 +74,4 @@ check "and so is its target" test "$(cat "$deep/far.txt")" = far
 leftovers=$(find "$folder" -name '*.~ink*.tmp' | wc -l)
 check "no temporary file is left behind ($leftovers)" test "$leftovers" -eq 0
 
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish

@@ -5,18 +5,16 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/env.sh"
+source "$root/tests/support/counting.sh"
 build=${INKWARDEN_MINGW_BUILD:-$root/build/mingw}
 exe=$build/tests/inkwarden_gui_tests.exe
 results=${INKWARDEN_RESULTS:-$root/build/test-results}
 mkdir -p "$results"
 export DISPLAY=${DISPLAY:-$("$root/scripts/xvfb.sh")}
 
-passed=0
-failed=0
 if [[ ! -f $exe ]]; then
-    echo "localised_gui: $exe is not built"
-    echo "0 passed, 1 failed"
-    exit 1
+    fail "localised_gui: $exe is not built"
+    finish
 fi
 
 # run LOCALE LANGID FILTER
@@ -26,8 +24,7 @@ run() {
     local xml=$results/$name.xml
     rm -f "$xml"
     if ! locale -a 2>/dev/null | grep -qix "${locale/UTF-8/utf8}"; then
-        echo "$name: the locale $locale is not installed (scripts/setup.sh generates it)"
-        failed=$((failed + 1))
+        fail "$name: the locale $locale is not installed (scripts/setup.sh generates it)"
         return
     fi
     LANG=$locale LC_ALL=$locale INKWARDEN_REQUIRE_LANGUAGE=$language timeout --kill-after=10 600 \
@@ -40,5 +37,4 @@ run() {
 run ja_JP.UTF-8 1041 'JapaneseResources.*:JapaneseOutsideChangesTest.*:EditorProcessTest.CaptionAndLayoutFollowInterfaceLanguage:FileCommandsTest.AnsiLossIsJudgedByTheActiveCodePage'
 run he_IL.UTF-8 1037 'EditorProcessTest.CaptionAndLayoutFollowInterfaceLanguage'
 run ar_SA.UTF-8 1025 'EditorProcessTest.CaptionAndLayoutFollowInterfaceLanguage'
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish

@@ -7,26 +7,9 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/env.sh"
+source "$root/tests/support/counting.sh"
 build=${INKWARDEN_BUILD:-$root/build/mingw}
 program=$build/tests/inkwarden_gui_tests.exe
-
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() {
-    failed=$((failed + 1))
-    echo "FAIL: $*"
-}
-check() { # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then pass; else fail "$what"; fi
-}
-finish() {
-    echo "$passed passed, $failed failed"
-    [[ $failed -eq 0 ]]
-    exit
-}
 
 if [[ ! -f $program ]]; then
     fail "no GUI test program at $program"
@@ -57,19 +40,8 @@ run_gui() {
         timeout --kill-after=10 600 wine "$program" --gtest_filter="$filter" \
         --gtest_output="xml:$(winepath -w "$xml")" >"$work/$name.log" 2>&1
     local rc=$?
-    grep -E '^\[  FAILED  \]|Failure$|cancel trials' "$work/$name.log" | grep -v 'listed below' | head -n 20
-    local tests=0 failures=0 skipped=0
-    if [[ -f $xml ]]; then
-        tests=$(sed -n 's/.*<testsuites tests="\([0-9]*\)".*/\1/p' "$xml" | head -n1)
-        failures=$(sed -n 's/.*<testsuites tests="[0-9]*" failures="\([0-9]*\)".*/\1/p' "$xml" | head -n1)
-        skipped=$(grep -c '<skipped' "$xml" || true)
-    fi
-    if [[ $rc -ne 0 && ${failures:-0} -eq 0 ]]; then
-        fail "$name: the test program ended with $rc (log follows)"
-        tail -n 20 "$work/$name.log"
-    fi
-    passed=$((passed + ${tests:-0} - ${failures:-0} - skipped))
-    failed=$((failed + ${failures:-0}))
+    grep -E 'cancel trials' "$work/$name.log"
+    count_gtest_run "$name" "$xml" "$work/$name.log" $rc skips-allowed
 }
 
 # The PDF of a printed document: cups-pdf names it after the job's title. Waits (bounded) for it.

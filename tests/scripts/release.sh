@@ -5,6 +5,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/env.sh"
+source "$root/tests/support/counting.sh"
 export DISPLAY=${DISPLAY:-$("$root/scripts/xvfb.sh")}
 probe_exe=${INKWARDEN_MINGW_BUILD:-$root/build/mingw}/tests/release/inkwarden_release_probe.exe
 dist=$root/dist
@@ -12,17 +13,12 @@ version=$(sed -n 's/^project(Inkwarden VERSION \([0-9.]*\).*/\1/p' "$root/CMakeL
 zip=inkwarden-$version-win32.zip
 setup=inkwarden-$version-setup.exe
 files=(inkwarden.exe README.txt README_ja.txt LICENSE.txt THIRD-PARTY.txt)
-passed=0
-failed=0
-pass() { echo "PASS $*"; passed=$((passed + 1)); }
-fail() { echo "FAIL $*"; failed=$((failed + 1)); }
-# check DESCRIPTION CONDITION: passes when the condition (shell code, run here) holds
+# check DESCRIPTION CONDITION: here the condition is shell code, run here.
 check() { if eval "$2"; then pass "$1"; else fail "$1"; fi; }
 
 if [[ ! -f $dist/$zip || ! -f $dist/$setup || ! -f $probe_exe ]]; then
     fail "the release ($dist/$zip, $dist/$setup) or the probe ($probe_exe) is missing: make dist, make mingw"
-    echo "$passed passed, $failed failed"
-    exit 1
+    finish
 fi
 tmp=$(mktemp -d /tmp/inkwarden-release.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
@@ -252,5 +248,4 @@ check "inkwarden.exe started from that folder opens the Print dialog and does no
     'grep -qx "window #32770" <<<"$out" && [[ ! -e $plant/spoolss.dll.loaded ]]'
 wineserver -k 2>/dev/null
 
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish
