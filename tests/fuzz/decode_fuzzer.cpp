@@ -7,7 +7,6 @@
 // whether the bytes are well-formed and what well-formed bytes decode to. The bytes read as UTF-16 units
 // are encoded and compared with ICU's encoding, which writes U+FFFD for a lone surrogate as ours does.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -18,6 +17,7 @@
 #include "document/text_kernels.h"
 #include "document/utf8_kernels.h"
 #include "document/utf_convert.h"
+#include "fuzz_input.h"
 #include "support/utf8_reference.h"
 
 namespace {
@@ -36,11 +36,6 @@ struct MemoryFile final : FileAccess {
     }
 };
 
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
 std::u16string Take(void* block) {
     const TextServices& services = PlatformTextServices();
     std::u16string text(services.LockBlock(block));
@@ -56,26 +51,26 @@ void CompareUtf8Decoding(const uint8_t* data, size_t size) {
     reference::Breaks breaks = reference::CountBreaks(units);
 
     Utf8Scan scan = ScanUtf8(data, size, false);
-    Check(scan.units == units.size() && scan.wellFormed == wellFormed);
-    Check(scan.breaks.pairs == breaks.pairs && scan.breaks.loneCr == breaks.loneCr &&
-          scan.breaks.loneLf == breaks.loneLf);
-    Check(ScanUtf8(data, size, true).wellFormed == wellFormed);
+    FUZZ_CHECK(scan.units == units.size() && scan.wellFormed == wellFormed);
+    FUZZ_CHECK(scan.breaks.pairs == breaks.pairs && scan.breaks.loneCr == breaks.loneCr &&
+               scan.breaks.loneLf == breaks.loneLf);
+    FUZZ_CHECK(ScanUtf8(data, size, true).wellFormed == wellFormed);
     std::u16string text(scan.units + scan.breaks.loneCr + scan.breaks.loneLf, u'\0');
     DecodeUtf8Text(data, size, scan, text.data());
-    Check(text == reference::EditorText(units));
+    FUZZ_CHECK(text == reference::EditorText(units));
     std::u16string plain(size, u'\0');
     Utf8DecodeResult lenient = DecodeUtf8(data, size, plain.data(), plain.size(), false);
     plain.resize(lenient.units);
-    Check(plain == units);
+    FUZZ_CHECK(plain == units);
 
     std::u16string icu(size, u'\0');
     int32_t icuLength = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strFromUTF8(icu.data(), static_cast<int32_t>(icu.size()), &icuLength, bytes.data(), static_cast<int32_t>(size),
                   &status);
-    Check(U_SUCCESS(status) == wellFormed);
+    FUZZ_CHECK(U_SUCCESS(status) == wellFormed);
     if (wellFormed)
-        Check(icu.substr(0, static_cast<size_t>(icuLength)) == units);
+        FUZZ_CHECK(icu.substr(0, static_cast<size_t>(icuLength)) == units);
 }
 
 void CompareUtf8Encoding(const uint8_t* data, size_t size) {
@@ -90,15 +85,15 @@ void CompareUtf8Encoding(const uint8_t* data, size_t size) {
         UErrorCode status = U_ZERO_ERROR;
         u_strToUTF8WithSub(icu.data(), static_cast<int32_t>(icu.size()), &icuLength, units.data(),
                            static_cast<int32_t>(units.size()), 0xFFFD, nullptr, &status);
-        Check(U_SUCCESS(status));
+        FUZZ_CHECK(U_SUCCESS(status));
         icu.resize(static_cast<size_t>(icuLength));
-        Check(icu == Utf16ToUtf8(units));
+        FUZZ_CHECK(icu == Utf16ToUtf8(units));
         std::string ours(icu.size() + 4, '\0');
         EncodedChunk chunk = EncodeText(text.data(), text.size(), EncodedForm::Utf8, ending,
                                         reinterpret_cast<uint8_t*>(ours.data()), ours.size());
-        Check(chunk.consumed == text.size());
+        FUZZ_CHECK(chunk.consumed == text.size());
         ours.resize(chunk.bytes);
-        Check(ours == icu);
+        FUZZ_CHECK(ours == icu);
     }
 }
 
@@ -112,40 +107,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t encoding = -1;
     int32_t lineEnding = -1;
     void* block = DecodeText(services, data, size, &encoding, &lineEnding);
-    Check(block != nullptr); // nothing this small can fail
-    Check(encoding >= 0 && encoding < kEncodingCount);
-    Check(lineEnding >= 0 && lineEnding < kLineEndingCount);
+    FUZZ_CHECK(block != nullptr); // nothing this small can fail
+    FUZZ_CHECK(encoding >= 0 && encoding < kEncodingCount);
+    FUZZ_CHECK(lineEnding >= 0 && lineEnding < kLineEndingCount);
     // The block's own size is exact, so ASan catches a read past its terminator here.
     const char16_t* units = services.LockBlock(block);
     size_t length = 0;
     while (units[length] != 0)
         ++length;
-    Check(length <= 2 * size);
+    FUZZ_CHECK(length <= 2 * size);
     bool anyBreak = false;
     for (size_t i = 0; i < length; ++i) {
         if (units[i] == u'\r') {
-            Check(i + 1 < length && units[i + 1] == u'\n');
+            FUZZ_CHECK(i + 1 < length && units[i + 1] == u'\n');
             anyBreak = true;
         }
         if (units[i] == u'\n')
-            Check(i > 0 && units[i - 1] == u'\r');
+            FUZZ_CHECK(i > 0 && units[i - 1] == u'\r');
     }
     if (!anyBreak)
-        Check(lineEnding == CrLf);
+        FUZZ_CHECK(lineEnding == CrLf);
     services.UnlockBlock(block);
     std::u16string text = Take(block);
 
     MemoryFile file;
-    Check(
+    FUZZ_CHECK(
         WriteTextFile(services, file, nullptr, text.data(), static_cast<uint32_t>(text.size()), encoding, lineEnding));
     int32_t againEncoding = -1;
     int32_t againLineEnding = -1;
     void* again = DecodeText(services, reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size(),
                              &againEncoding, &againLineEnding);
-    Check(again != nullptr);
-    Check(Take(again) == text);
+    FUZZ_CHECK(again != nullptr);
+    FUZZ_CHECK(Take(again) == text);
     // An empty text is written without a mark when the encoding has none, and an empty file reads as UTF-8.
-    Check(againEncoding == encoding || (text.empty() && againEncoding == Utf8));
-    Check(againLineEnding == lineEnding);
+    FUZZ_CHECK(againEncoding == encoding || (text.empty() && againEncoding == Utf8));
+    FUZZ_CHECK(againLineEnding == lineEnding);
     return 0;
 }
