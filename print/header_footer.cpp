@@ -17,10 +17,11 @@ struct SectionBuilder {
     void Append(std::u16string_view more) {
         if (full)
             return;
-        const size_t room = (kBandSectionCapacity - 1) - text.size();
-        if (more.size() > room)
+        text.append(more);
+        if (text.size() > kBandSectionCapacity - 1) {
+            text.resize(CutBetweenCharacters(text, kBandSectionCapacity - 1));
             full = true;
-        text.append(more.substr(0, CutBetweenCharacters(more, room)));
+        }
     }
     void Append(char16_t unit) { Append(std::u16string_view(&unit, 1)); }
 };
@@ -55,18 +56,10 @@ std::vector<BandSection> ExpandHeaderFooter(std::u16string_view templ, uint32_t 
         section = SectionBuilder{};
         alignment = next;
     };
-    // The template's character at a position, a surrogate pair as one so that the cut keeps or drops it
-    // whole; gives the units it took.
-    auto appendCharacter = [&](size_t at) {
-        const size_t units =
-            at + 1 < templ.size() && IsHighSurrogate(templ[at]) && IsLowSurrogate(templ[at + 1]) ? 2 : 1;
-        section.Append(templ.substr(at, units));
-        return units;
-    };
     for (size_t i = 0; i < templ.size(); ++i) {
         const char16_t c = templ[i];
         if (c != u'&') {
-            i += appendCharacter(i) - 1;
+            section.Append(c);
             continue;
         }
         if (i + 1 == templ.size())
@@ -83,7 +76,7 @@ std::vector<BandSection> ExpandHeaderFooter(std::u16string_view templ, uint32_t 
         case u'&': section.Append(u'&'); break;
         default:
             section.Append(u'&');
-            i += appendCharacter(i) - 1;
+            section.Append(code);
             break;
         }
     }

@@ -68,6 +68,8 @@ std::vector<ExpandCase> ExpandCases() {
          {{a253 + u"\U0001F600", A::Center}, {u"B", A::Right}}},
         {"CutDropsAPairThatDoesNotFitWhole", a254 + u"\U0001F600b&rB", 1, u"", {{a254, A::Center}, {u"B", A::Right}}},
         {"CutDropsAPairAfterAnAmpersandWhole", a253 + u"&\U0001F600", 1, u"", {{a253 + u"&", A::Center}}},
+        // The fuzz target's finding: a pair whose halves come from the template and from the file title.
+        {"CutDropsAPairAcrossAFieldEdgeWhole", a254 + u"\xD83D&f", 1, u"\xDE00", {{a254, A::Center}}},
         {"CutDropsAPairOfTheFileTitleWhole", a253 + u"&f", 1, u"x\U0001F600y", {{a253 + u"x", A::Center}}},
     };
 }
