@@ -46,12 +46,15 @@ bool ReplaceRefusedButWritable(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
 }
 
+// Counts every name made beside a file, the temporaries of the save and of the recovery snapshots' worker
+// thread and the save's second name for the original alike. One counter, not one per kind of name: two
+// kinds made in the same tick would otherwise start from the same tag and collide on their first try.
+volatile LONG g_besideSerial;
+
 // Tries fresh names beside path until make(name) succeeds, or fails for another reason than a taken name.
 template <typename Make> bool MakeBeside(const wchar_t* path, wchar_t (&name)[MAX_PATH], Make make) {
-    // Shared by the save and the recovery snapshots' worker thread.
-    static volatile LONG counter;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        uint32_t serial = static_cast<uint32_t>(InterlockedIncrement(&counter));
+        uint32_t serial = static_cast<uint32_t>(InterlockedIncrement(&g_besideSerial));
         uint32_t tag = (GetTickCount() * 2654435761u) ^ (GetCurrentProcessId() << 16) ^ (serial * 40503u);
         if (!TemporaryNameBeside(path, tag, name))
             return false;
