@@ -39,6 +39,23 @@ struct DialogSearch {
     HWND found;
 };
 
+BOOL CALLBACK FindOwnedDialog(HWND window, LPARAM context) {
+    auto* owner = reinterpret_cast<HWND*>(context);
+    if (GetWindow(window, GW_OWNER) != *owner || !IsWindowVisible(window) || ClassOf(window) != kDialogClass)
+        return TRUE;
+    *owner = nullptr; // found
+    return FALSE;
+}
+
+// Whether a visible dialog is owned by the window: a box or dialog that it opened and that has not yet gone.
+// The owner may still be enabled for a moment after its box shows (under a Japanese interface Wine takes a
+// while to disable it), yet nobody can answer it until the box is closed.
+bool OwnsVisibleDialog(HWND window) {
+    HWND owner = window;
+    EnumWindows(FindOwnedDialog, reinterpret_cast<LPARAM>(&owner));
+    return owner == nullptr;
+}
+
 BOOL CALLBACK FindDialogWindow(HWND window, LPARAM context) {
     auto* search = reinterpret_cast<DialogSearch*>(context);
     DWORD process = 0;
@@ -50,6 +67,8 @@ BOOL CALLBACK FindDialogWindow(HWND window, LPARAM context) {
     if (ClassOf(window) != kDialogClass)
         return TRUE;
     if (search->caption && !search->caption->empty() && StoredText(window) != *search->caption)
+        return TRUE;
+    if (OwnsVisibleDialog(window))
         return TRUE;
     search->found = window;
     return FALSE;

@@ -12,8 +12,9 @@
 //
 // Modal dialogs: a modal call blocks the test's thread, so answer it from a DialogAnswerer made before the
 // call. Each DialogStep waits (bounded) for an enabled, visible dialog of the test thread with the given
-// caption and runs its action on the helper thread. Actions post button presses (PressButton), never send
-// them: a sent press would wait for the next modal box and deadlock. After the call, Finish() says what
+// caption that owns no visible dialog (one covered by its own box is not yet to be answered) and runs its
+// action on the helper thread. Actions post button presses (PressButton), never send them: a sent press
+// would wait for the next modal box and deadlock. After the call, Finish() says what
 // went wrong ("" when every step ran and no other dialog appeared); dialogs that no step expects are
 // recorded and closed so that nothing hangs.
 //
