@@ -2,6 +2,8 @@
 
 #include "batch/literal_scan.h"
 #include "search/regex_matcher.h"
+#include "search/regex_occurrences.h"
+#include "search/replace_all.h"
 #include "search/text_positions.h"
 
 #include <string>
@@ -9,28 +11,76 @@
 
 namespace {
 
-// The expansion of a batch replacement depends only on the group that matched (each group's text is put
-// in literally), so each group's text is expanded once, when it is first needed.
-class GroupInserts {
+// A list of plain texts, scanned for directly: the same occurrences as the pattern's, found without trying
+// every alternative of the pattern at every position, and each literal's own text put in.
+class LiteralSource : public OccurrenceSource {
 public:
-    // The text to put in for the match the matcher has just made; null when the library refuses it.
-    const std::u16string* For(RegexMatcher& matcher, const char16_t* text, uint32_t count,
-                              const char16_t* replacement) {
+    LiteralSource(LiteralScan& scan, const std::vector<BatchLiteral>& literals, const char16_t* text, uint32_t count)
+        : scan(scan), literals(literals), text(text), count(count) {}
+
+    bool Next(uint32_t start, bool, uint32_t* s, uint32_t* e) override {
+        while (scan.FindNext(text, count, start, s, e, &index)) {
+            // A find text that begins with an LF or ends with a CR is no occurrence inside a CR LF.
+            if (!SplitsCharacterAt(text, count, *s) && !SplitsCharacterAt(text, count, *e))
+                return true;
+            start = NextCodePoint(text, count, *s);
+        }
+        return false;
+    }
+    const std::u16string* Insert(ReplacementRefusal*) override { return &literals[index].insert; }
+
+private:
+    LiteralScan& scan;
+    const std::vector<BatchLiteral>& literals;
+    const char16_t* text;
+    uint32_t count;
+    uint32_t index = 0;
+};
+
+// The library's path. The expansion of a batch replacement depends only on the group that matched (each
+// group's text is put in literally), so each group's text is expanded once, when it is first needed.
+class PatternSource : public OccurrenceSource {
+public:
+    PatternSource(RegexMatcher& matcher, const SearchRequest& request, const std::vector<BatchLiteral>* literals,
+                  const char16_t* text, uint32_t count)
+        : matcher(matcher), occurrences(matcher, text, count, false), request(request), literals(literals), text(text),
+          count(count) {}
+
+    bool Next(uint32_t start, bool notEmptyAtStart, uint32_t* s, uint32_t* e) override {
+        return occurrences.Down(start, notEmptyAtStart, s, e);
+    }
+
+    const std::u16string* Insert(ReplacementRefusal* refusal) override {
         const uint32_t group = matcher.MatchedGroup();
         if (group >= known.size()) {
             known.resize(group + 1, false);
             inserts.resize(group + 1);
         }
         if (!known[group]) {
-            if (!matcher.SubstituteMatch(text, count, replacement, &inserts[group]))
+            if (!matcher.SubstituteMatch(text, count, request.replaceWith, &inserts[group], &refusal->errorCode)) {
+                // Only a text the library cannot insert at all gets here (half a surrogate pair): the box
+                // names the item's own text, not the built replacement.
+                refusal->replacement = literals && group >= 1 && group <= literals->size()
+                                           ? (*literals)[group - 1].insert
+                                           : std::u16string(request.replaceWith);
                 return nullptr;
+            }
             CutAtFirstZero(inserts[group]);
             known[group] = true;
         }
         return &inserts[group];
     }
 
+    bool StoppedByLimit() const override { return occurrences.StoppedByLimit(); }
+    int MatchError() const override { return occurrences.MatchError(); }
+
 private:
+    RegexMatcher& matcher;
+    RegexOccurrences occurrences;
+    const SearchRequest& request;
+    const std::vector<BatchLiteral>* literals;
+    const char16_t* text;
+    uint32_t count;
     std::vector<bool> known;
     std::vector<std::u16string> inserts;
 };
@@ -48,81 +98,19 @@ void BatchReplaceAll(const SearchRequest& request, EditTarget& target, SearchRep
             reporter->ListTooLong();
         return;
     }
-    // A list of plain texts is scanned for directly: the same occurrences, found without trying every
-    // alternative of the pattern at every position.
     LiteralScan scan;
     bool scanning = literals && matcher.CaptureCount() == literals->size() && scan.Build(*literals, ignoreCase);
     TextLock lock(target);
     if (!lock.Acquire())
         return;
-    const char16_t* text = lock.text;
-    const uint32_t count = lock.count;
-    if (scanning && text && !LiteralScan::Accepts(text, count))
+    const char16_t* text = lock.text ? lock.text : u"";
+    if (scanning && !LiteralScan::Accepts(text, lock.count))
         scanning = false; // the library refuses such a text; its own path says so as it always has
-
-    GroupInserts inserts;
-    std::u16string out; // the new text of the original's span spanStart..spanEnd
-    uint32_t spanStart = 0, spanEnd = 0;
-    bool replaced = false;
-    bool checked = false; // the library has checked the text's UTF-16
-    bool found = false;
-    uint32_t lastStart = 0, lastEnd = 0; // the last occurrence, while it is not replaced
-    bool stopped = false;
-    int matchError = 0;
-    uint32_t start = 0;
-    while (text && start <= count) {
-        uint32_t s = 0, e = 0, index = 0;
-        bool match;
-        if (scanning) {
-            match = scan.FindNext(text, count, start, &s, &e, &index);
-        } else {
-            // The text does not change during the run, so one check of its UTF-16 covers every later search.
-            match = checked ? matcher.FindNextPrevalidated(text, count, start, &s, &e)
-                            : matcher.FindNext(text, count, start, &s, &e);
-        }
-        if (!match) {
-            stopped = !scanning && matcher.StoppedByLimit();
-            matchError = scanning ? 0 : matcher.LastMatchError();
-            break;
-        }
-        checked = true;
-        if (SplitsCharacterAt(text, count, s) || SplitsCharacterAt(text, count, e)) {
-            start = NextCodePoint(text, count, s);
-            continue;
-        }
-        found = true;
-        start = e;
-        const std::u16string* insert =
-            scanning ? &(*literals)[index].insert : inserts.For(matcher, text, count, request.replaceWith);
-        if (!insert) {
-            lastStart = s;
-            lastEnd = e;
-            continue;
-        }
-        if (!replaced) {
-            replaced = true;
-            spanStart = spanEnd = s;
-            const size_t rest = count - s;
-            out.reserve(rest + rest / 8 + insert->size() + 16);
-        }
-        out.append(text + spanEnd, text + s);
-        out.append(*insert);
-        spanEnd = e;
-        lastStart = lastEnd = 0;
+    if (scanning) {
+        LiteralSource source(scan, *literals, text, lock.count);
+        ReplaceEveryOccurrence(request, target, lock, source, reporter);
+    } else {
+        PatternSource source(matcher, request, literals, text, lock.count);
+        ReplaceEveryOccurrence(request, target, lock, source, reporter);
     }
-    lock.Release();
-
-    if (!found) {
-        ReportSearchEnd(request, reporter, stopped, matchError);
-        return;
-    }
-    if (replaced) {
-        target.SetSelection(spanStart, spanEnd);
-        ReplaceSelectionOrThrow(target, out.c_str());
-    }
-    if (lastEnd > lastStart)
-        target.SetSelection(lastStart, lastEnd);
-    target.ScrollCaret();
-    if (stopped && reporter)
-        reporter->SearchStopped(RegexErrorMessage(matchError));
 }

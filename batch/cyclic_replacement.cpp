@@ -2,22 +2,16 @@
 
 #include "search/regex_matcher.h"
 #include "search/text_positions.h"
+#include "search/word_characters.h"
 
 namespace {
 
 constexpr std::u16string_view kMetaCharacters = u"\\.^$*+?()[]{}|";
 
-// The whole-word condition on one end of a find text, by the character at [start, end) of it: classified
-// with the library's Unicode properties, which is what the look-around in the pattern tests as well.
+// The whole-word condition on one end of a find text, by the character at [start, end) of it.
 WordEdge EdgeFor(const std::u16string& text, size_t start, size_t end) {
-    if (end - start == 1 && IsAsciiWordUnit(text[start]))
-        return WordEdge::AsciiBoundary;
-    RegexMatcher matcher;
-    if (!matcher.Compile(u"[\\p{L}\\p{N}]", false, nullptr))
-        return WordEdge::None;
-    return matcher.MatchesRange(text.c_str(), static_cast<uint32_t>(text.size()), static_cast<uint32_t>(start),
-                                static_cast<uint32_t>(end))
-               ? WordEdge::NoLetterOrDigit
+    return IsWordCharacterAt(text.c_str(), static_cast<uint32_t>(end), static_cast<uint32_t>(start))
+               ? WordEdge::NoWordCharacter
                : WordEdge::None;
 }
 
@@ -34,16 +28,16 @@ BatchLiteral LiteralFor(std::u16string_view find, std::u16string_view insert, bo
 
 std::u16string PatternAlternative(const BatchLiteral& literal) {
     std::u16string alternative;
-    switch (literal.before) {
-    case WordEdge::AsciiBoundary: alternative += u"\\b"; break;
-    case WordEdge::NoLetterOrDigit: alternative += u"(?<![\\p{L}\\p{N}_])"; break;
-    case WordEdge::None: break;
+    if (literal.before == WordEdge::NoWordCharacter) {
+        alternative += u"(?<!";
+        alternative += kWordCharacterClass;
+        alternative += u")";
     }
     alternative += EscapeRegex(literal.find);
-    switch (literal.after) {
-    case WordEdge::AsciiBoundary: alternative += u"\\b"; break;
-    case WordEdge::NoLetterOrDigit: alternative += u"(?![\\p{L}\\p{N}_])"; break;
-    case WordEdge::None: break;
+    if (literal.after == WordEdge::NoWordCharacter) {
+        alternative += u"(?!";
+        alternative += kWordCharacterClass;
+        alternative += u")";
     }
     return alternative;
 }

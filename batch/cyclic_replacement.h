@@ -7,18 +7,10 @@
 
 #include "batch/replacement_lists.h"
 
-// How the pattern holds one end of a find text to whole word: "\b" (an ASCII word character at that end), a
-// look-around that refuses a neighbouring letter, digit or underscore of any script (another letter or
-// digit), or nothing (any other character, or whole word off).
-enum class WordEdge { None, AsciiBoundary, NoLetterOrDigit };
-
-// The word characters of "\b" with the library's default character tables and without UCP: only these
-// (every other code point, surrogate pairs included, is not). The builders and the batch run's scan both
-// judge an ASCII edge by it.
-inline bool IsAsciiWordUnit(char16_t unit) {
-    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9') ||
-           unit == u'_';
-}
+// How the pattern holds one end of a find text to whole word: a look-around that refuses a neighbouring word
+// character (search/word_characters.h) where the find text ends in a word character there, or nothing
+// (any other character, such as punctuation or a blank, or whole word off).
+enum class WordEdge { None, NoWordCharacter };
 
 // One alternative of a built pattern as plain text: what it finds, what is put in for it, and its whole-word
 // conditions. The batch run scans for these itself instead of running the pattern (batch_replace_all.h).
@@ -52,8 +44,8 @@ std::u16string QuoteReplacementText(std::u16string_view text);
 
 // The pattern, replacement and literals of a batch run: one capture group per find text, in order, each
 // inside its whole-word conditions when wholeWord is set, and a conditional replacement that puts inserts[k]
-// where group k + 1 matched. Whole word: a side whose end character is an ASCII letter, digit or underscore gets "\b";
-// a side ending in any other letter or digit gets a look-around that refuses a neighbouring letter, digit or underscore
-// of any script; a side ending in anything else (punctuation, blanks) gets no condition.
+// where group k + 1 matched. Whole word: a side whose end character is a word character gets a look-around
+// that refuses a neighbouring word character; a side ending in anything else (punctuation, blanks) gets no
+// condition, so such an item is still exchanged next to a letter on that side.
 void BuildGroups(const std::vector<std::u16string_view>& finds, const std::vector<std::u16string_view>& inserts,
                  bool wholeWord, BatchReplacement& result);

@@ -5,13 +5,16 @@
 #include <utility>
 #include <bit>
 #include <string>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "document/utf_convert.h"
+#include "search/regex_matcher.h"
 #include "search/text_positions.h"
+#include "search/word_characters.h"
 
 namespace {
 
@@ -256,67 +259,15 @@ bool LiteralScan::Build(const std::vector<BatchLiteral>& list, bool caseless) {
             fewFirstUnits.push_back(static_cast<char16_t>(unit));
     if (fewFirstUnits.size() > kMaxVectorFirstUnits)
         fewFirstUnits.clear();
-    letterOrDigitReady = false;
-    bmpClasses.clear();
-    otherClasses.clear();
     return true;
 }
 
-bool LiteralScan::IsLetterDigitOrUnderscore(const char16_t* text, uint32_t start, uint32_t end) {
-    const uint32_t codePoint = end - start == 2 ? CodePointOf(text[start], text[start + 1]) : text[start];
-    int8_t* known = nullptr;
-    if (codePoint < 0x10000) {
-        if (bmpClasses.empty())
-            bmpClasses.assign(0x10000, -1);
-        known = &bmpClasses[codePoint];
-        if (*known >= 0)
-            return *known != 0;
-    } else if (const auto found = otherClasses.find(codePoint); found != otherClasses.end()) {
-        return found->second;
-    }
-    // The class the builders put into the look-arounds, compiled with the run's options.
-    if (!letterOrDigitReady) {
-        letterOrDigit.Compile(u"[\\p{L}\\p{N}_]", ignoreCase, nullptr);
-        letterOrDigitReady = true;
-    }
-    const char16_t units[2] = {text[start], end - start == 2 ? text[start + 1] : u'\0'};
-    const bool result = letterOrDigit.MatchesRange(units, end - start, 0, end - start);
-    if (known)
-        *known = result ? 1 : 0;
-    else
-        otherClasses.emplace(codePoint, result);
-    return result;
-}
-
 bool LiteralScan::EdgesHold(const BatchLiteral& literal, const char16_t* text, uint32_t count, uint32_t s, uint32_t e) {
-    // Judged on the characters of the text (which may differ from the find text's when case is ignored), as
-    // "\b" and the look-arounds judge them.
-    switch (literal.before) {
-    case WordEdge::None: break;
-    case WordEdge::AsciiBoundary:
-        if ((s > 0 && IsAsciiWordUnit(text[s - 1])) == IsAsciiWordUnit(text[s]))
-            return false;
-        break;
-    case WordEdge::NoLetterOrDigit:
-        if (s > 0) {
-            if (IsLetterDigitOrUnderscore(text, PreviousCodePoint(text, s), s))
-                return false;
-        }
-        break;
-    }
-    switch (literal.after) {
-    case WordEdge::None: break;
-    case WordEdge::AsciiBoundary:
-        if (IsAsciiWordUnit(text[e - 1]) == (e < count && IsAsciiWordUnit(text[e])))
-            return false;
-        break;
-    case WordEdge::NoLetterOrDigit:
-        if (e < count) {
-            if (IsLetterDigitOrUnderscore(text, e, NextCodePoint(text, count, e)))
-                return false;
-        }
-        break;
-    }
+    // Judged on the characters of the text, as the look-arounds in the pattern judge them.
+    if (literal.before == WordEdge::NoWordCharacter && s > 0 && IsWordCharacterBefore(text, s))
+        return false;
+    if (literal.after == WordEdge::NoWordCharacter && e < count && IsWordCharacterAt(text, count, e))
+        return false;
     return true;
 }
 

@@ -5,11 +5,9 @@
 // the library: the leftmost occurrence and, among the find texts that occur there, the first in list order (the
 // alternation is ordered, not longest), with the same whole-word conditions judged on the same characters.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "batch/cyclic_replacement.h"
-#include "search/regex_matcher.h"
 
 class LiteralScan {
 public:
@@ -41,10 +39,7 @@ private:
     // The first position at or after p whose unit can start a find text; count when there is none.
     uint32_t NextCandidate(const char16_t* text, uint32_t count, uint32_t p) const;
     bool MatchAt(const char16_t* text, uint32_t count, uint32_t p, uint32_t* e, uint32_t* index);
-    bool EdgesHold(const BatchLiteral& literal, const char16_t* text, uint32_t count, uint32_t s, uint32_t e);
-    // Whether the code point at text[start..end) is a letter, digit or underscore as the pattern's
-    // look-arounds see it (the library decides; each character is asked once).
-    bool IsLetterDigitOrUnderscore(const char16_t* text, uint32_t start, uint32_t end);
+    static bool EdgesHold(const BatchLiteral& literal, const char16_t* text, uint32_t count, uint32_t s, uint32_t e);
     uint32_t Key(uint32_t codePoint) const;
 
     const std::vector<BatchLiteral>* literals = nullptr;
@@ -54,8 +49,4 @@ private:
     std::vector<uint32_t> terms;
     std::vector<uint8_t> firstUnits;     // indexed by a code unit: can a find text start with it
     std::vector<char16_t> fewFirstUnits; // the same units listed, when there are only a few
-    RegexMatcher letterOrDigit;
-    bool letterOrDigitReady = false;
-    std::vector<int8_t> bmpClasses; // -1 not yet asked, else 0 or 1
-    std::unordered_map<uint32_t, bool> otherClasses;
 };

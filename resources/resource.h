@@ -148,6 +148,8 @@
 #define IDC_FIND_DOWN 1057
 // The library gave up on a search (a resource limit): "%s" is the library's text.
 #define IDS_SEARCH_STOPPED 408
+// The library refused the replacement text: "%s" is the replacement; the library's text follows it.
+#define IDS_INVALID_REPLACEMENT 421
 
 // ---- Cyclic Replace and Replace multiple at once dialogs (batch) ----
 #define IDD_CYCLIC_REPLACE 526

@@ -73,6 +73,9 @@ public:
     virtual ~SearchReporter() = default;
     // The pattern did not compile; errorText is the library's message.
     virtual void InvalidExpression(const char16_t* pattern, const std::u16string& errorText) = 0;
+    // The library refused the replacement text (an unknown group, an unfinished ${...}, a lone backslash);
+    // errorText is the library's message.
+    virtual void InvalidReplacement(const char16_t* replacement, const std::u16string& errorText) = 0;
     virtual void NotFound(const char16_t* findWhat) = 0;
     // The library gave up (a resource limit or no memory), so an occurrence may exist; errorText says why.
     virtual void SearchStopped(const std::u16string& errorText) = 0;

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kMessageUnits = 128;
-// A pattern longer than this is shortened in the invalid-expression box (up to 511 units can be typed).
+// A pattern or replacement longer than this is shortened in its box (up to 511 units can be typed).
 constexpr size_t kPatternShownUnits = 60;
 
 } // namespace
@@ -70,6 +70,18 @@ void MessageBoxReporter::InvalidExpression(const char16_t* pattern, const std::u
     text += L" '";
     text += Wide(ShortenWithEllipsis(pattern, kPatternShownUnits).c_str());
     text += L"':\n";
+    text += Wide(errorText.c_str());
+    ShowMessageText(g_state.findDialog, text.c_str(), MB_ICONERROR);
+}
+
+void MessageBoxReporter::InvalidReplacement(const char16_t* replacement, const std::u16string& errorText) {
+    wchar_t format[kMessageUnits];
+    LoadResourceString(IDS_INVALID_REPLACEMENT, format, kMessageUnits);
+    // As for a pattern: the replacement shortened, the library's text in full on the next line.
+    wchar_t head[kMessageUnits * 2];
+    FormatBounded(head, kMessageUnits * 2, format, Wide(ShortenWithEllipsis(replacement, kPatternShownUnits).c_str()));
+    std::wstring text = head;
+    text += L":\n";
     text += Wide(errorText.c_str());
     ShowMessageText(g_state.findDialog, text.c_str(), MB_ICONERROR);
 }

@@ -27,6 +27,7 @@ private:
 class MessageBoxReporter : public SearchReporter {
 public:
     void InvalidExpression(const char16_t* pattern, const std::u16string& errorText) override;
+    void InvalidReplacement(const char16_t* replacement, const std::u16string& errorText) override;
     void NotFound(const char16_t* findWhat) override;
     void SearchStopped(const std::u16string& errorText) override;
     void ListTooLong() override;

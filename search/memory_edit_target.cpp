@@ -63,6 +63,10 @@ void RecordingReporter::InvalidExpression(const char16_t* pattern, const std::u1
     messages.push_back({SearchMessageKind::InvalidExpression, pattern, errorText});
 }
 
+void RecordingReporter::InvalidReplacement(const char16_t* replacement, const std::u16string& errorText) {
+    messages.push_back({SearchMessageKind::InvalidReplacement, replacement, errorText});
+}
+
 void RecordingReporter::NotFound(const char16_t* findWhat) {
     messages.push_back({SearchMessageKind::NotFound, findWhat, u""});
 }

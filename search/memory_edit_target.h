@@ -36,11 +36,11 @@ private:
     bool canUndo = false;
 };
 
-enum class SearchMessageKind { InvalidExpression, NotFound, SearchStopped, ListTooLong };
+enum class SearchMessageKind { InvalidExpression, InvalidReplacement, NotFound, SearchStopped, ListTooLong };
 
 struct RecordedSearchMessage {
     SearchMessageKind kind;
-    std::u16string subject; // the pattern or search text; empty for a stop and a list too long
+    std::u16string subject; // the pattern, replacement or search text; empty for a stop and a list too long
     std::u16string detail;  // the library's text; empty for not found and a list too long
     bool operator==(const RecordedSearchMessage&) const = default;
 };
@@ -48,6 +48,7 @@ struct RecordedSearchMessage {
 class RecordingReporter : public SearchReporter {
 public:
     void InvalidExpression(const char16_t* pattern, const std::u16string& errorText) override;
+    void InvalidReplacement(const char16_t* replacement, const std::u16string& errorText) override;
     void NotFound(const char16_t* findWhat) override;
     void SearchStopped(const std::u16string& errorText) override;
     void ListTooLong() override;

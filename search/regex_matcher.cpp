@@ -1,6 +1,7 @@
 #include "search/regex_matcher.h"
 
 #include "search/text_positions.h"
+#include "search/word_characters.h"
 
 namespace {
 
@@ -37,35 +38,111 @@ public:
 } // namespace
 
 RegexMatcher::~RegexMatcher() {
-    if (matchData)
-        pcre2_match_data_free(matchData);
-    if (code)
-        pcre2_code_free(code);
+    Free();
 }
 
-bool RegexMatcher::Compile(const char16_t* pattern, bool ignoreCase, std::u16string* errorText) {
+void RegexMatcher::Free() {
     if (matchData)
         pcre2_match_data_free(matchData);
     if (code)
         pcre2_code_free(code);
     matchData = nullptr;
     code = nullptr;
+}
+
+namespace {
+
+pcre2_code* CompileWith(const std::u16string_view pattern, uint32_t options, pcre2_compile_context* context,
+                        int* errorCode) {
+    PCRE2_SIZE errorOffset = 0;
+    return pcre2_compile(Units(pattern.data()), pattern.size(), options, errorCode, &errorOffset, context);
+}
+
+// The settings a pattern may open with, such as (*UTF), (*CRLF) or (*LIMIT_MATCH=100): the library takes
+// them only at the very start, so the look-arounds for whole word go after them. Backtracking verbs, which
+// may stand anywhere, are not among them.
+size_t LeadingSettingsLength(std::u16string_view pattern) {
+    static constexpr std::u16string_view kVerbs[] = {u"ACCEPT", u"FAIL", u"F", u"COMMIT", u"PRUNE", u"SKIP", u"THEN"};
+    size_t at = 0;
+    for (;;) {
+        if (pattern.substr(at, 2) != u"(*")
+            return at;
+        size_t k = at + 2;
+        const size_t nameStart = k;
+        while (k < pattern.size() && ((pattern[k] >= u'A' && pattern[k] <= u'Z') ||
+                                      (pattern[k] >= u'0' && pattern[k] <= u'9') || pattern[k] == u'_'))
+            ++k;
+        const std::u16string_view name = pattern.substr(nameStart, k - nameStart);
+        if (name.empty() || name[0] < u'A' || name[0] > u'Z')
+            return at;
+        for (std::u16string_view verb : kVerbs)
+            if (name == verb)
+                return at;
+        if (k < pattern.size() && pattern[k] == u'=') {
+            ++k;
+            while (k < pattern.size() && pattern[k] >= u'0' && pattern[k] <= u'9')
+                ++k;
+        }
+        if (k >= pattern.size() || pattern[k] != u')')
+            return at;
+        at = k + 1;
+    }
+}
+
+// Whether the pattern calls itself as a whole. Text that only looks like such a call (quoted, or in a
+// class) merely costs the pattern its look-arounds: its matches are then judged one by one.
+bool RecursesAsAWhole(std::u16string_view pattern) {
+    for (std::u16string_view call : {u"(?R)", u"(?0)", u"(?+0)", u"\\g<0>", u"\\g'0'", u"\\g<+0>", u"\\g'+0'"})
+        if (pattern.find(call) != std::u16string_view::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool RegexMatcher::Compile(const char16_t* pattern, bool ignoreCase, std::u16string* errorText, bool wholeWord) {
+    Free();
     lastMatchError = 0;
+    wordEdgesInPattern = false;
 
     int errorCode = PCRE2_ERROR_HEAP_FAILED;
-    PCRE2_SIZE errorOffset = 0;
     CompileContext compile;
-    if (compile.context) {
-        const uint32_t options = kCompileOptions | (ignoreCase ? PCRE2_CASELESS : 0);
-        code = pcre2_compile(Units(pattern), PCRE2_ZERO_TERMINATED, options, &errorCode, &errorOffset, compile.context);
+    const std::u16string_view text(pattern);
+    const uint32_t options = kCompileOptions | (ignoreCase ? PCRE2_CASELESS : 0);
+    if (compile.context)
+        code = CompileWith(text, options, compile.context, &errorCode);
+    if (!code) {
+        if (errorText)
+            *errorText = RegexErrorMessage(errorCode);
+        return false;
     }
-    if (code) {
-        matchData = pcre2_match_data_create_from_pattern(code, nullptr);
-        return true;
+    if (wholeWord && !RecursesAsAWhole(text)) {
+        // The pattern alone compiled, so it is whole: a closing parenthesis of its own cannot end the group
+        // early. What it may leave open at its end is a \Q quotation, which \E closes (and is nothing
+        // otherwise), or an extended-mode # comment, which only a line break ends: that second form is
+        // tried only when the first one fails, as it does when a comment has swallowed the closing text.
+        const size_t settings = LeadingSettingsLength(text);
+        for (std::u16string_view close : {u"\\E)", u"\r\n\\E)"}) {
+            std::u16string wrapped(text.substr(0, settings));
+            wrapped += u"(?<!";
+            wrapped += kWordCharacterClass;
+            wrapped += u")(?:";
+            wrapped += text.substr(settings);
+            wrapped += close;
+            wrapped += u"(?!";
+            wrapped += kWordCharacterClass;
+            wrapped += u")";
+            int wrappedError = 0;
+            if (pcre2_code* edged = CompileWith(wrapped, options, compile.context, &wrappedError)) {
+                pcre2_code_free(code);
+                code = edged;
+                wordEdgesInPattern = true;
+                break;
+            }
+        }
     }
-    if (errorText)
-        *errorText = RegexErrorMessage(errorCode);
-    return false;
+    matchData = pcre2_match_data_create_from_pattern(code, nullptr);
+    return true;
 }
 
 bool RegexMatcher::FindNextWith(const char16_t* subject, uint32_t length, uint32_t start, uint32_t options,
@@ -73,55 +150,49 @@ bool RegexMatcher::FindNextWith(const char16_t* subject, uint32_t length, uint32
     lastMatchError = 0;
     if (!code || !matchData || start > length)
         return false;
-    // The library refuses a start inside a surrogate pair; the search begins with the next character.
-    if (start > 0 && start < length && IsHighSurrogate(subject[start - 1]) && IsLowSurrogate(subject[start]))
+    // The library refuses a start inside a surrogate pair; the search begins with the next character, where
+    // an empty match was never the one just found.
+    if (start > 0 && start < length && IsHighSurrogate(subject[start - 1]) && IsLowSurrogate(subject[start])) {
         ++start;
-    for (;;) {
-        // Without the library's own check, a start on a lone low surrogate must fail as it would with it.
-        if ((options & PCRE2_NO_UTF_CHECK) && start < length && IsLowSurrogate(subject[start])) {
-            lastMatchError = PCRE2_ERROR_BADUTFOFFSET;
-            return false;
-        }
-        int rc = pcre2_match(code, Units(subject), length, start, options, matchData, nullptr);
-        if (rc < 0) {
-            if (rc != PCRE2_ERROR_NOMATCH)
-                lastMatchError = rc;
-            return false;
-        }
-        PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData);
-        if (ovector[0] != ovector[1]) {
-            lastStartOffset = start;
-            *matchStart = static_cast<uint32_t>(ovector[0]);
-            *matchEnd = static_cast<uint32_t>(ovector[1]);
-            return true;
-        }
-        // The library has checked the UTF-16 from before start to the end; later starts lie inside that, so
-        // checking again would only make a long run of empty matches quadratic in the text length.
-        options |= PCRE2_NO_UTF_CHECK;
-        // An empty match is never an occurrence; step on from the previous start, not from the match, by
-        // one code point (a step into a surrogate pair would make the library refuse the start).
-        if (start == length)
-            return false;
-        start = NextCodePoint(subject, length, start);
+        options &= ~PCRE2_NOTEMPTY_ATSTART;
     }
+    // Without the library's own check, a start on a lone low surrogate must fail as it would with it.
+    if ((options & PCRE2_NO_UTF_CHECK) && start < length && IsLowSurrogate(subject[start])) {
+        lastMatchError = PCRE2_ERROR_BADUTFOFFSET;
+        return false;
+    }
+    int rc = pcre2_match(code, Units(subject), length, start, options, matchData, nullptr);
+    if (rc < 0) {
+        if (rc != PCRE2_ERROR_NOMATCH)
+            lastMatchError = rc;
+        return false;
+    }
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData);
+    lastStartOffset = start;
+    *matchStart = static_cast<uint32_t>(ovector[0]);
+    *matchEnd = static_cast<uint32_t>(ovector[1]);
+    return true;
 }
 
 bool RegexMatcher::FindNext(const char16_t* subject, uint32_t length, uint32_t start, uint32_t* matchStart,
-                            uint32_t* matchEnd) {
-    return FindNextWith(subject, length, start, 0, matchStart, matchEnd);
+                            uint32_t* matchEnd, bool notEmptyAtStart) {
+    return FindNextWith(subject, length, start, notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0, matchStart, matchEnd);
 }
 
 bool RegexMatcher::FindNextPrevalidated(const char16_t* subject, uint32_t length, uint32_t start, uint32_t* matchStart,
-                                        uint32_t* matchEnd) {
-    return FindNextWith(subject, length, start, PCRE2_NO_UTF_CHECK, matchStart, matchEnd);
+                                        uint32_t* matchEnd, bool notEmptyAtStart) {
+    return FindNextWith(subject, length, start, PCRE2_NO_UTF_CHECK | (notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0),
+                        matchStart, matchEnd);
 }
 
-bool RegexMatcher::MatchesRangeWith(const char16_t* subject, uint32_t length, uint32_t start, uint32_t end,
-                                    uint32_t options) {
+bool RegexMatcher::MatchesRange(const char16_t* subject, uint32_t length, uint32_t start, uint32_t end) {
     lastMatchError = 0;
     if (!code || !matchData || start > end || end > length)
         return false;
-    int rc = pcre2_match(code, Units(subject), length, start, PCRE2_ANCHORED | options, matchData, nullptr);
+    // A non-empty range is an occurrence only as a non-empty match: a pattern that prefers the empty match
+    // there (a*? and the like) still matches the range when the empty one is refused.
+    const uint32_t options = PCRE2_ANCHORED | (start < end ? PCRE2_NOTEMPTY_ATSTART : 0);
+    int rc = pcre2_match(code, Units(subject), length, start, options, matchData, nullptr);
     if (rc < 0) {
         if (rc != PCRE2_ERROR_NOMATCH)
             lastMatchError = rc;
@@ -133,16 +204,8 @@ bool RegexMatcher::MatchesRangeWith(const char16_t* subject, uint32_t length, ui
     return ovector[0] == start && ovector[1] == end;
 }
 
-bool RegexMatcher::MatchesRange(const char16_t* subject, uint32_t length, uint32_t start, uint32_t end) {
-    return MatchesRangeWith(subject, length, start, end, 0);
-}
-
-bool RegexMatcher::MatchesRangePrevalidated(const char16_t* subject, uint32_t length, uint32_t start, uint32_t end) {
-    return MatchesRangeWith(subject, length, start, end, PCRE2_NO_UTF_CHECK);
-}
-
 bool RegexMatcher::SubstituteMatch(const char16_t* subject, uint32_t length, const char16_t* replacement,
-                                   std::u16string* result) {
+                                   std::u16string* result, int* errorCode) {
     if (!code || !matchData)
         return false;
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData);
@@ -163,22 +226,22 @@ bool RegexMatcher::SubstituteMatch(const char16_t* subject, uint32_t length, con
         size = substituteBuffer.size();
         rc = call(kSubstituteOptions);
     }
-    if (rc < 0)
+    if (rc < 0) {
+        if (errorCode)
+            *errorCode = rc;
         return false;
+    }
     result->assign(substituteBuffer.data(), size);
     return true;
+}
+
+uint32_t RegexMatcher::MatchAttemptStart() const {
+    return matchData ? static_cast<uint32_t>(pcre2_get_startchar(matchData)) : 0;
 }
 
 bool RegexMatcher::StoppedByLimit() const {
     return lastMatchError == PCRE2_ERROR_MATCHLIMIT || lastMatchError == PCRE2_ERROR_DEPTHLIMIT ||
            lastMatchError == PCRE2_ERROR_HEAPLIMIT || lastMatchError == PCRE2_ERROR_NOMEMORY;
-}
-
-uint32_t RegexMatcher::MaxLookbehind() const {
-    uint32_t value = 0;
-    if (code)
-        pcre2_pattern_info(code, PCRE2_INFO_MAXLOOKBEHIND, &value);
-    return value;
 }
 
 uint32_t RegexMatcher::CaptureCount() const {

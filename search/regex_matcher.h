@@ -16,24 +16,38 @@ public:
     RegexMatcher& operator=(const RegexMatcher&) = delete;
 
     // Compiles pattern (zero-terminated) for text whose lines end in CR LF; on failure errorText (when
-    // given) receives the library's message.
-    bool Compile(const char16_t* pattern, bool ignoreCase, std::u16string* errorText);
-    // The first non-empty match at or after start; empty matches are stepped over one code point at a time.
-    // A start inside a surrogate pair begins after the pair.
-    bool FindNext(const char16_t* subject, uint32_t length, uint32_t start, uint32_t* matchStart, uint32_t* matchEnd);
-    // Whether the pattern, anchored at start on the whole subject, matches exactly start..end: the text on
-    // both sides is visible to look-behind, look-ahead, \b and $.
+    // given) receives the library's message. With wholeWord the pattern is held between look-arounds that
+    // refuse a word character on either side (search/word_characters.h), so that the library backtracks
+    // into the pattern for a match that is a whole word; the pattern is first compiled alone, so its own
+    // error is the one reported and the look-arounds never make an invalid pattern valid.
+    bool Compile(const char16_t* pattern, bool ignoreCase, std::u16string* errorText, bool wholeWord = false);
+    // With wholeWord: whether the compiled pattern holds the word edges itself. It does not for a pattern
+    // that recurses into itself as a whole ((?R), (?0), \g<0>), where the look-arounds would take part
+    // in every recursion; the caller then judges each match's edges (HasWordEdges) on its own.
+    bool WordEdgesInPattern() const { return wordEdgesInPattern; }
+
+    // The first match at or after start, empty ones included; with notEmptyAtStart an empty match at start
+    // does not count (a non-empty one there does, and so does an empty one further on), which is how a
+    // search goes on after an empty match. A start inside a surrogate pair begins after the pair.
+    bool FindNext(const char16_t* subject, uint32_t length, uint32_t start, uint32_t* matchStart, uint32_t* matchEnd,
+                  bool notEmptyAtStart = false);
+    // Whether the pattern, anchored at start on the whole subject, matches exactly start..end (a non-empty
+    // range only with a non-empty match): the text on both sides is visible to look-behind, look-ahead,
+    // \b and $.
     bool MatchesRange(const char16_t* subject, uint32_t length, uint32_t start, uint32_t end);
     // The replacement expanded for the match that the last successful FindNext or MatchesRange made on the
-    // same subject and length; only the replacement, not the text around the match.
-    bool SubstituteMatch(const char16_t* subject, uint32_t length, const char16_t* replacement, std::u16string* result);
+    // same subject and length; only the replacement, not the text around the match. When the library
+    // refuses the replacement, errorCode (when given) receives its error code.
+    bool SubstituteMatch(const char16_t* subject, uint32_t length, const char16_t* replacement, std::u16string* result,
+                         int* errorCode = nullptr);
+    // Where the last successful match began to be tried: its start, or earlier when \K moved the start on.
+    uint32_t MatchAttemptStart() const;
 
-    // FindNext and MatchesRange for a caller that has already established that the subject is valid UTF-16
-    // from the library's check start to its end (Replace All checks once instead of the library re-checking
-    // the rest of the text on every call). A start inside a surrogate pair is still moved past it.
+    // FindNext for a caller that has already established that the subject is valid UTF-16 from the library's
+    // check start to its end (a scan checks once instead of the library re-checking the rest of the text on
+    // every call). A start inside a surrogate pair is still moved past it.
     bool FindNextPrevalidated(const char16_t* subject, uint32_t length, uint32_t start, uint32_t* matchStart,
-                              uint32_t* matchEnd);
-    bool MatchesRangePrevalidated(const char16_t* subject, uint32_t length, uint32_t start, uint32_t end);
+                              uint32_t* matchEnd, bool notEmptyAtStart = false);
 
     // The library's result of the last failed match attempt of FindNext or MatchesRange other than "no
     // match" (0 when the last attempt matched or simply found nothing).
@@ -41,8 +55,6 @@ public:
     // True when the last failed attempt was stopped by a resource limit or a lack of memory, so that a
     // match may exist although none was reported.
     bool StoppedByLimit() const;
-    // The longest look-behind of the compiled pattern in characters (\b and \A count as one); 0 when none.
-    uint32_t MaxLookbehind() const;
     // The number of capture groups of the compiled pattern; 0 when none is compiled.
     uint32_t CaptureCount() const;
     // The capture group that took part in the last match, counting from 1 (the lowest when several did);
@@ -52,11 +64,12 @@ public:
 private:
     bool FindNextWith(const char16_t* subject, uint32_t length, uint32_t start, uint32_t options, uint32_t* matchStart,
                       uint32_t* matchEnd);
-    bool MatchesRangeWith(const char16_t* subject, uint32_t length, uint32_t start, uint32_t end, uint32_t options);
+    void Free();
 
     pcre2_code* code = nullptr;
     pcre2_match_data* matchData = nullptr;
     int lastMatchError = 0;
+    bool wordEdgesInPattern = false;
     uint32_t lastStartOffset = 0; // of the last successful match, for SubstituteMatch
     // Output room for substitutions, kept between calls: a Replace All substitutes once per match, and
     // growing a fresh string would clear the whole estimate every time.

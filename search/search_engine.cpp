@@ -1,38 +1,13 @@
 #include "search/search_engine.h"
 
 #include "search/regex_matcher.h"
+#include "search/regex_occurrences.h"
 #include "search/text_positions.h"
+#include "search/word_characters.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <string>
 #include <string_view>
-#include <vector>
-
-namespace {
-
-// Neither neighbour of s..e is a word character; the match's own units do not count.
-bool IsWholeWord(const char16_t* text, uint32_t count, uint32_t s, uint32_t e) {
-    if (s > 0 && IsWordChar(text[s - 1]))
-        return false;
-    if (e < count && IsWordChar(text[e]))
-        return false;
-    return true;
-}
-
-// Whether the match s..e of a regular expression is an occurrence: it neither begins nor ends inside a
-// character, and it is a whole word when the request asks for one.
-bool IsRegexOccurrence(const char16_t* text, uint32_t count, uint32_t s, uint32_t e, bool wholeWord) {
-    if (SplitsCharacterAt(text, count, s) || SplitsCharacterAt(text, count, e))
-        return false;
-    return !wholeWord || IsWholeWord(text, count, s, e);
-}
-
-} // namespace
-
-bool IsWordChar(char16_t unit) {
-    return unit == u'_' || std::iswalnum(static_cast<wint_t>(unit));
-}
 
 bool MatchPlainAt(const SearchRequest& request, const char16_t* text, uint32_t count, uint32_t pos) {
     const char16_t* find = request.findWhat;
@@ -52,7 +27,7 @@ bool MatchPlainAt(const SearchRequest& request, const char16_t* text, uint32_t c
     if (SplitsCharacterAt(text, count, pos) || SplitsCharacterAt(text, count, end))
         return false;
     if (request.flags & kFindWholeWord)
-        return IsWholeWord(text, count, pos, end);
+        return HasWordEdges(text, count, pos, end);
     return true;
 }
 
@@ -64,23 +39,25 @@ struct Occurrence {
     uint32_t end = 0;
 };
 
-enum class ReplaceStep { Kept, Replaced, TextLost };
+enum class ReplaceStep { Kept, Replaced, Refused, TextLost };
 
 // Replace's first half: the selection selStart..selEnd, when it is an occurrence, becomes the replacement
-// text. lock holds the text anew after a replacement; TextLost when it can no longer be had.
+// text. lock holds the text anew after a replacement; TextLost when it can no longer be had, Refused (with
+// the library's error code in *refusal) when the library refuses the replacement.
 ReplaceStep ReplaceSelectedOccurrence(const SearchRequest& request, RegexMatcher& matcher, EditTarget& target,
-                                      TextLock& lock, uint32_t selStart, uint32_t selEnd) {
-    const char16_t* text = lock.text;
+                                      TextLock& lock, uint32_t selStart, uint32_t selEnd, int* refusal) {
+    const char16_t* text = lock.text ? lock.text : u"";
     const uint32_t count = lock.count;
     const uint32_t findLen = static_cast<uint32_t>(std::char_traits<char16_t>::length(request.findWhat));
     std::u16string result;
     const char16_t* insert = nullptr;
     if (!request.useRegex) {
-        if (findLen == selEnd - selStart && text && MatchPlainAt(request, text, count, selStart))
+        if (findLen > 0 && findLen == selEnd - selStart && MatchPlainAt(request, text, count, selStart))
             insert = request.replaceWith;
-    } else if (text && selEnd <= count && matcher.MatchesRange(text, count, selStart, selEnd) &&
-               IsRegexOccurrence(text, count, selStart, selEnd, (request.flags & kFindWholeWord) != 0) &&
-               matcher.SubstituteMatch(text, count, request.replaceWith, &result)) {
+    } else if (selEnd <= count && matcher.MatchesRange(text, count, selStart, selEnd) &&
+               IsRegexOccurrence(text, count, selStart, selStart, selEnd, (request.flags & kFindWholeWord) != 0)) {
+        if (!matcher.SubstituteMatch(text, count, request.replaceWith, &result, refusal))
+            return ReplaceStep::Refused;
         insert = result.c_str();
     }
     if (!insert)
@@ -109,72 +86,14 @@ Occurrence FindPlain(const SearchRequest& request, const char16_t* text, uint32_
     return {};
 }
 
-// The occurrences of a compiled regular expression in one text, down from a position or up to one.
-class RegexScan {
-public:
-    RegexScan(RegexMatcher& matcher, const char16_t* text, uint32_t count, bool wholeWord)
-        : matcher_(matcher), text_(text), count_(count), wholeWord_(wholeWord) {}
-
-    // The first occurrence at or after from.
-    Occurrence Down(uint32_t from) {
-        for (uint32_t start = from; start <= count_;) {
-            uint32_t ms = 0, me = 0;
-            if (!Next(start, &ms, &me))
-                break;
-            if (IsRegexOccurrence(text_, count_, ms, me, wholeWord_))
-                return {true, ms, me};
-            start = NextCodePoint(text_, count_, ms);
-        }
-        return {};
-    }
-
-    // The last occurrence that begins before limit.
-    Occurrence Up(uint32_t limit) {
-        Occurrence last;
-        for (uint32_t start = 0;;) {
-            uint32_t ms = 0, me = 0;
-            if (!Next(start, &ms, &me) || ms >= limit)
-                break;
-            if (IsRegexOccurrence(text_, count_, ms, me, wholeWord_))
-                last = {true, ms, me};
-            if (ms >= count_)
-                break;
-            start = NextCodePoint(text_, count_, ms);
-        }
-        // A candidate seen before the library gave up need not be the last one before the limit.
-        return stoppedByLimit_ ? Occurrence{} : last;
-    }
-
-    // Whether the scan ended because the library gave up rather than because nothing is there.
-    bool StoppedByLimit() const { return stoppedByLimit_; }
-
-private:
-    bool Next(uint32_t start, uint32_t* ms, uint32_t* me) {
-        // After the first call has found something, the library has checked the UTF-16 of every later
-        // call's reach; letting it check again would make the scans quadratic in the text length.
-        const bool found = checked_ ? matcher_.FindNextPrevalidated(text_, count_, start, ms, me)
-                                    : matcher_.FindNext(text_, count_, start, ms, me);
-        checked_ = checked_ || found;
-        if (!found)
-            stoppedByLimit_ = matcher_.StoppedByLimit();
-        return found;
-    }
-
-    RegexMatcher& matcher_;
-    const char16_t* text_;
-    uint32_t count_;
-    bool wholeWord_;
-    bool checked_ = false;
-    bool stoppedByLimit_ = false;
-};
-
 } // namespace
 
 bool CompileRequestPattern(const SearchRequest& request, RegexMatcher& matcher, SearchReporter* reporter) {
     if (!request.useRegex)
         return true;
     std::u16string errorText;
-    if (matcher.Compile(request.findWhat, (request.flags & kFindMatchCase) == 0, &errorText))
+    if (matcher.Compile(request.findWhat, (request.flags & kFindMatchCase) == 0, &errorText,
+                        (request.flags & kFindWholeWord) != 0))
         return true;
     if (reporter)
         reporter->InvalidExpression(request.findWhat, errorText);
@@ -204,25 +123,41 @@ bool FindOrReplace(const SearchRequest& request, EditTarget& target, SearchRepor
     target.GetSelection(&selStart, &selEnd);
     // Searching up, a regular expression stops before where the selection began, also after a replacement.
     const uint32_t upLimit = selStart;
-    if (replace && selStart < selEnd) {
-        const ReplaceStep step = ReplaceSelectedOccurrence(request, matcher, target, lock, selStart, selEnd);
+    // The caret stands at an empty occurrence already (one just found, or just replaced): going on, the
+    // search may not find it again.
+    const bool notEmptyAtStart = selStart == selEnd;
+    // An empty search text finds nothing, in either mode: an empty pattern would "find" the caret itself.
+    const bool nothingToFind = request.findWhat[0] == 0;
+    if (replace && !nothingToFind) {
+        int refusal = 0;
+        const ReplaceStep step = ReplaceSelectedOccurrence(request, matcher, target, lock, selStart, selEnd, &refusal);
         if (step == ReplaceStep::TextLost)
             return false;
+        if (step == ReplaceStep::Refused) {
+            if (report && reporter)
+                reporter->InvalidReplacement(request.replaceWith, RegexErrorMessage(refusal));
+            return false;
+        }
         if (step == ReplaceStep::Replaced)
             target.GetSelection(&selStart, &selEnd);
     }
 
     Occurrence found;
     bool limitStop = false;
-    // An empty search text finds nothing: a zero-length "occurrence" would never move on.
-    if (lock.text && !request.useRegex && request.findWhat[0] != 0) {
-        found = FindPlain(request, lock.text, lock.count, selStart, selEnd);
-    } else if (lock.text && request.useRegex) {
-        RegexScan scan(matcher, lock.text, lock.count, (request.flags & kFindWholeWord) != 0);
-        found = (request.flags & kFindDown) ? scan.Down(selEnd) : scan.Up(upLimit);
-        limitStop = scan.StoppedByLimit();
+    int matchError = 0;
+    if (nothingToFind) {
+        // not found
+    } else if (!request.useRegex) {
+        if (lock.text)
+            found = FindPlain(request, lock.text, lock.count, selStart, selEnd);
+    } else {
+        // An empty document still has the empty text, where ^ or $ match.
+        RegexOccurrences scan(matcher, lock.text ? lock.text : u"", lock.count, (request.flags & kFindWholeWord) != 0);
+        found.found = (request.flags & kFindDown) ? scan.Down(selEnd, notEmptyAtStart, &found.start, &found.end)
+                                                  : scan.Up(upLimit, &found.start, &found.end);
+        limitStop = !found.found && scan.StoppedByLimit();
+        matchError = scan.MatchError();
     }
-    const int matchError = matcher.LastMatchError();
     lock.Release();
 
     if (found.found) {

@@ -213,9 +213,9 @@ TEST(BatchEndToEnd, WholeWordIsJudgedOnTheOriginalText) {
 }
 
 // The reference: an exchange worked out on the original text alone, position by position, with the
-// builders' whole-word rule for each end of a find text (an ASCII word character wants no ASCII word
-// character beside it, another letter or digit no letter, digit or underscore of any script, anything
-// else nothing). Its alphabet is small enough to classify by hand.
+// builders' whole-word rule for each end of a find text (a word character, a letter or digit of any script
+// or the underscore, wants no word character beside it; anything else nothing). Its alphabet is small
+// enough to classify by hand.
 class OriginalTextExchange {
 public:
     OriginalTextExchange(std::vector<std::u16string> finds, std::vector<std::u16string> inserts, bool matchCase,
@@ -261,13 +261,10 @@ private:
     static bool IsOtherLetter(const std::u16string& c) {
         return c == u"\u00E9" || c == u"\u00C9" || c == u"\u65E5" || c == u"\U00020BB7";
     }
+    static bool IsWord(const std::u16string& c) { return IsAsciiWord(c) || IsOtherLetter(c); }
     // What a neighbour of an end of the find text must not be, by the kind of that end's character.
     static bool Refuses(const std::u16string& edge, const std::u16string& neighbour) {
-        if (IsAsciiWord(edge))
-            return IsAsciiWord(neighbour);
-        if (IsOtherLetter(edge))
-            return IsAsciiWord(neighbour) || IsOtherLetter(neighbour);
-        return false;
+        return IsWord(edge) && IsWord(neighbour);
     }
     bool MatchesAt(const std::u16string& text, size_t p, const std::u16string& find) const {
         if (p + find.size() > text.size())

@@ -25,9 +25,10 @@ TEST_P(CyclicPatternTest, BuildsPatternAndReplacement) {
     EXPECT_EQ(built.replacement, c.replacement);
 }
 
-// Look-arounds used on a side that ends in a letter or digit outside ASCII.
-#define NOT_AFTER u"(?<![\\p{L}\\p{N}_])"
-#define NOT_BEFORE u"(?![\\p{L}\\p{N}_])"
+// Look-arounds used on a side that ends in a word character (a letter, mark, number or connector of any
+// script): no word character may stand next to it.
+#define NOT_AFTER u"(?<![\\p{L}\\p{M}\\p{N}\\p{Pc}])"
+#define NOT_BEFORE u"(?![\\p{L}\\p{M}\\p{N}\\p{Pc}])"
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CyclicPatternTest,
@@ -35,11 +36,12 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"NoItems", {}, 0, u"()", u""}, PatternCase{"NoItemsWholeWord", {}, 1, u"()", u""},
         PatternCase{"OneItem", {u"a"}, 0, u"(a)", u"${1:+a:}"},
         PatternCase{"ThreeItems", {u"a", u"b", u"c"}, 0, u"(a)|(b)|(c)", u"${1:+b:}${2:+c:}${3:+a:}"},
-        PatternCase{"ThreeItemsWholeWord",
-                    {u"a", u"b", u"c"},
-                    1,
-                    u"(\\ba\\b)|(\\bb\\b)|(\\bc\\b)",
-                    u"${1:+b:}${2:+c:}${3:+a:}"},
+        PatternCase{
+            "ThreeItemsWholeWord",
+            {u"a", u"b", u"c"},
+            1,
+            u"(" NOT_AFTER u"a" NOT_BEFORE u")|(" NOT_AFTER u"b" NOT_BEFORE u")|(" NOT_AFTER u"c" NOT_BEFORE u")",
+            u"${1:+b:}${2:+c:}${3:+a:}"},
         PatternCase{"PlusDollarColon", {u"1+1", u"$x:"}, 0, u"(1\\+1)|(\\$x:)", u"${1:+\\$x\\::}${2:+1\\+1:}"},
         // braces and a backslash: escaped in the pattern, quoted (with the colon) in the replacement
         PatternCase{
@@ -62,22 +64,38 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     u"(" NOT_AFTER u"猫" NOT_BEFORE u")|(" NOT_AFTER u"犬" NOT_BEFORE u")",
                     u"${1:+犬:}${2:+猫:}"},
-        PatternCase{
-            "WholeWordAccentedEnd", {u"café", u"x"}, 1, u"(\\bcafé" NOT_BEFORE u")|(\\bx\\b)", u"${1:+x:}${2:+café:}"},
-        PatternCase{
-            "WholeWordPunctuationSides", {u"(x)", u"x."}, 1, u"(\\(x\\))|(\\bx\\.)", u"${1:+x\\.:}${2:+\\(x\\):}"},
-        PatternCase{"WholeWordBlankSides", {u" a ", u"_1"}, 1, u"( a )|(\\b_1\\b)", u"${1:+_1:}${2:+ a :}"},
+        PatternCase{"WholeWordAccentedEnd",
+                    {u"café", u"x"},
+                    1,
+                    u"(" NOT_AFTER u"café" NOT_BEFORE u")|(" NOT_AFTER u"x" NOT_BEFORE u")",
+                    u"${1:+x:}${2:+café:}"},
+        PatternCase{"WholeWordPunctuationSides",
+                    {u"(x)", u"x."},
+                    1,
+                    u"(\\(x\\))|(" NOT_AFTER u"x\\.)",
+                    u"${1:+x\\.:}${2:+\\(x\\):}"},
+        PatternCase{"WholeWordBlankSides",
+                    {u" a ", u"_1"},
+                    1,
+                    u"( a )|(" NOT_AFTER u"_1" NOT_BEFORE u")",
+                    u"${1:+_1:}${2:+ a :}"},
+        // a combining mark ends a word too (e followed by U+0301 COMBINING ACUTE ACCENT)
+        PatternCase{"WholeWordCombiningMarkEnd",
+                    {u"cafe\u0301", u"x"},
+                    1,
+                    u"(" NOT_AFTER u"cafe\u0301" NOT_BEFORE u")|(" NOT_AFTER u"x" NOT_BEFORE u")",
+                    u"${1:+x:}${2:+cafe\u0301:}"},
         // U+20BB7, a letter outside the Basic Multilingual Plane (a surrogate pair at either end)
         PatternCase{"WholeWordSurrogatePairLetter",
                     {u"\U00020BB7", u"b"},
                     1,
-                    u"(" NOT_AFTER u"\U00020BB7" NOT_BEFORE u")|(\\bb\\b)",
+                    u"(" NOT_AFTER u"\U00020BB7" NOT_BEFORE u")|(" NOT_AFTER u"b" NOT_BEFORE u")",
                     u"${1:+b:}${2:+\U00020BB7:}"},
-        // U+0661 ARABIC-INDIC DIGIT ONE is a digit, but not an ASCII one
+        // U+0661 ARABIC-INDIC DIGIT ONE is a digit like 1
         PatternCase{"WholeWordNonAsciiDigit",
                     {u"\u0661", u"1"},
                     1,
-                    u"(" NOT_AFTER u"\u0661" NOT_BEFORE u")|(\\b1\\b)",
+                    u"(" NOT_AFTER u"\u0661" NOT_BEFORE u")|(" NOT_AFTER u"1" NOT_BEFORE u")",
                     u"${1:+1:}${2:+\u0661:}"}),
     [](const testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
 

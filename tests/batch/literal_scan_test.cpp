@@ -333,9 +333,9 @@ TEST(LiteralScan, KnownCasesGiveTheLibrarysResult) {
         {"DottedAndDotlessI", {{u"i", u"x"}}, false, 0, u"iI\u0130\u0131", u"xx\u0130\u0131"},
         {"DeseretPair", {{u"\U00010400", u"x"}}, false, 0, u"\U00010428\U00010400", u"xx"},
         {"MatchCaseFoldsNothing", {{u"k", u"x"}}, true, 0, u"k K \u212A", u"x K \u212A"},
-        // "\b" reads the text's character: the Kelvin sign is no ASCII word character, so "\bk\b" holds
-        // between two letters and not between two blanks
-        {"WholeWordKelvinBetweenLetters", {{u"k", u"x"}}, false, 1, u"a\u212Ab k \u212A", u"axb x \u212A"},
+        // whole word reads the text's character: the Kelvin sign is a letter, so between two letters it is no
+        // whole word, and between a blank and the end it is one
+        {"WholeWordKelvinIsALetter", {{u"k", u"x"}}, false, 1, u"a\u212Ab k \u212A", u"a\u212Ab x x"},
         // the first in list order wins at a position, not the longest
         {"EarlierPrefixWins", {{u"a", u"1"}, {u"ab", u"2"}}, true, 0, u"ab", u"1b"},
         {"LongerFirstWins", {{u"ab", u"2"}, {u"a", u"1"}}, true, 0, u"ab a", u"2 1"},

@@ -25,6 +25,10 @@ struct PatternCase {
 
 class MultiplePatternTest : public testing::TestWithParam<PatternCase> {};
 
+// The look-arounds on a side that ends in a word character.
+#define NOT_AFTER u"(?<![\\p{L}\\p{M}\\p{N}\\p{Pc}])"
+#define NOT_BEFORE u"(?![\\p{L}\\p{M}\\p{N}\\p{Pc}])"
+
 TEST_P(MultiplePatternTest, BuildsPatternAndReplacement) {
     const PatternCase& c = GetParam();
     const BatchReplacement built = BuildMultipleReplacement(c.pairs, c.wholeWord, kNoPairs, kConflict);
@@ -34,27 +38,24 @@ TEST_P(MultiplePatternTest, BuildsPatternAndReplacement) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MultiplePatternTest,
-    testing::Values(PatternCase{"NoPairs", {}, 0, u"()", u""},
-                    PatternCase{
-                        "Swap", {{u"cat", u"dog"}, {u"dog", u"cat"}}, 0, u"(cat)|(dog)", u"${1:+dog:}${2:+cat:}"},
-                    PatternCase{"SwapWholeWord",
-                                {{u"cat", u"dog"}, {u"dog", u"cat"}},
-                                1,
-                                u"(\\bcat\\b)|(\\bdog\\b)",
-                                u"${1:+dog:}${2:+cat:}"},
-                    PatternCase{"ColonInReplacement", {{u"x", u"12:00"}}, 0, u"(x)", u"${1:+12\\:00:}"},
-                    PatternCase{"EmptyReplacementDeletes", {{u"x", u""}}, 0, u"(x)", u"${1:+:}"},
-                    // find texts are escaped for the pattern, replacement texts quoted for the replacement string
-                    PatternCase{"DollarBraceBackslash",
-                                {{u"a.b", u"$1{x}\\"}, {u"(?)", u"${2:-z}"}},
-                                0,
-                                u"(a\\.b)|(\\(\\?\\))",
-                                u"${1:+\\$1\\{x\\}\\\\:}${2:+\\$\\{2\\:-z\\}:}"},
-                    PatternCase{"WholeWordJapanese",
-                                {{u"東京", u"大阪"}},
-                                1,
-                                u"((?<![\\p{L}\\p{N}_])東京(?![\\p{L}\\p{N}_]))",
-                                u"${1:+大阪:}"}),
+    testing::Values(
+        PatternCase{"NoPairs", {}, 0, u"()", u""},
+        PatternCase{"Swap", {{u"cat", u"dog"}, {u"dog", u"cat"}}, 0, u"(cat)|(dog)", u"${1:+dog:}${2:+cat:}"},
+        PatternCase{"SwapWholeWord",
+                    {{u"cat", u"dog"}, {u"dog", u"cat"}},
+                    1,
+                    u"(" NOT_AFTER u"cat" NOT_BEFORE u")|(" NOT_AFTER u"dog" NOT_BEFORE u")",
+                    u"${1:+dog:}${2:+cat:}"},
+        PatternCase{"ColonInReplacement", {{u"x", u"12:00"}}, 0, u"(x)", u"${1:+12\\:00:}"},
+        PatternCase{"EmptyReplacementDeletes", {{u"x", u""}}, 0, u"(x)", u"${1:+:}"},
+        // find texts are escaped for the pattern, replacement texts quoted for the replacement string
+        PatternCase{"DollarBraceBackslash",
+                    {{u"a.b", u"$1{x}\\"}, {u"(?)", u"${2:-z}"}},
+                    0,
+                    u"(a\\.b)|(\\(\\?\\))",
+                    u"${1:+\\$1\\{x\\}\\\\:}${2:+\\$\\{2\\:-z\\}:}"},
+        PatternCase{
+            "WholeWordJapanese", {{u"東京", u"大阪"}}, 1, u"(" NOT_AFTER u"東京" NOT_BEFORE u")", u"${1:+大阪:}"}),
     [](const testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
 
 struct InfoCase {

@@ -15,6 +15,7 @@
 #include "batch/multiple_replacement.h"
 #include "fuzz_input.h"
 #include "search/regex_matcher.h"
+#include "search/word_characters.h"
 #include "support/batch_runs.h"
 
 namespace {
@@ -55,8 +56,11 @@ void CheckLiterals(const BatchReplacement& built, const std::vector<std::u16stri
             FUZZ_CHECK(literal.before == WordEdge::None && literal.after == WordEdge::None);
             continue;
         }
-        FUZZ_CHECK((literal.before == WordEdge::AsciiBoundary) == IsAsciiWordUnit(finds[i].front()));
-        FUZZ_CHECK((literal.after == WordEdge::AsciiBoundary) == IsAsciiWordUnit(finds[i].back()));
+        // An end is held to whole words exactly when its character is a word character.
+        const std::u16string& find = finds[i];
+        const uint32_t n = static_cast<uint32_t>(find.size());
+        FUZZ_CHECK((literal.before == WordEdge::NoWordCharacter) == IsWordCharacterAt(find.data(), n, 0));
+        FUZZ_CHECK((literal.after == WordEdge::NoWordCharacter) == IsWordCharacterBefore(find.data(), n));
     }
     for (const std::u16string& insert : inserts)
         CheckQuoting(insert);

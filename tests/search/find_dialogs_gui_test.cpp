@@ -414,7 +414,11 @@ TEST_F(FindDialogsTest, CharactersOutsideTheBmpAreSteppedOverWhole) {
         {"regex whole word up", smile + L" " + smile + L"x", 6, {smile, L"", true, true, true}, {{0, 2}}},
         {"plain whole word down", smile + L"x " + smile, 0, {smile, L"", false, true}, {{4, 6}}},
         {"plain up", ideograph + L"a" + ideograph, 5, {ideograph, L"", false, false, true}, {{3, 5}, {0, 2}}},
-        {"empty matches stepped over pairs", smile + smile + L"x", 0, {L"x*", L"", true}, {{4, 5}}},
+        {"empty matches between pairs, never inside one",
+         smile + smile + L"x",
+         0,
+         {L"x*", L"", true},
+         {{2, 2}, {4, 5}, {5, 5}}},
         {"dot up takes whole characters",
          L"a" + smile + ideograph,
          5,
@@ -440,7 +444,7 @@ TEST_F(FindDialogsTest, CharactersOutsideTheBmpAreSteppedOverWhole) {
     RunReplaceAllCases({
         {"regex whole word", smile + L"x " + smile + L" " + smile, {smile, L"X", true, true}, smile + L"x X X"},
         {"plain whole word", smile + L"x " + smile + L" " + smile, {smile, L"X", false, true}, smile + L"x X X"},
-        {"regex empty matches", smile + L"a" + smile + L"a", {L"a*", L"b", true}, smile + L"b" + smile + L"b"},
+        {"regex empty matches", smile + L"a" + smile + L"a", {L"a*", L"b", true}, L"b" + smile + L"bb" + smile + L"bb"},
     });
 }
 
@@ -467,6 +471,113 @@ TEST_F(FindDialogsTest, LookAroundSeesTheTextAroundTheOccurrence) {
     Cancel(dialog);
 }
 
+// What a user of any regex tool expects, through the real Replace dialog; perl's s///g gives the same. Empty
+// matches are occurrences, whole word lets the pattern find its whole-word alternative, and every occurrence
+// is found on the original text. Regression: ^ and $ said "Cannot find", a* on baa gave b-, free|freedom with
+// whole word left "freedom" alone, (?<=\w)\w gave a.c. (it searched the text it had already changed).
+TEST_F(FindDialogsTest, ReplaceAllFindsWhatOtherRegexToolsFind) {
+    RunReplaceAllCases({
+        {"^ quotes every line, CR LF kept",
+         L"one\r\ntwo\r\n\r\nthree",
+         {L"^", L"> ", true},
+         L"> one\r\n> two\r\n> \r\n> three"},
+        {"$ ends every line before its CR LF", L"one\r\ntwo\r\n", {L"$", L";", true}, L"one;\r\ntwo;\r\n;"},
+        {"a* on baa", L"baa", {L"a*", L"-", true}, L"-b--"},
+        {"whole word: the freedom alternative", L"freedom, free", {L"free|freedom", L"X", true, true}, L"X, X"},
+        {"whole word: a letter outside the BMP is a letter",
+         L"\U00020BB7\u91CE \u91CE",
+         {L"\u91CE", L"X", true, true},
+         L"\U00020BB7\u91CE X"},
+        {"look-behind sees the original text", L"abcd", {L"(?<=\\w)\\w", L".", true}, L"a..."},
+    });
+}
+
+// Find Next on ^ walks from line start to line start (the caret's own place is not found again), Find
+// Previous walks back; an empty occurrence is the caret at its place.
+TEST_F(FindDialogsTest, FindNextOnCircumflexWalksFromLineStartToLineStart) {
+    SetEditText(L"one\r\ntwo\r\n\r\nthree");
+    Select(0, 0);
+    HWND find = OpenDialog(IDM_FIND);
+    ASSERT_TRUE(find);
+    Fill(find, {L"^", L"", true});
+    for (const Range& visit : {Range(5, 5), Range(10, 10), Range(12, 12)}) {
+        Click(find, IDOK);
+        EXPECT_EQ(Selection(), visit);
+    }
+    {
+        BoxCatcher box;
+        Click(find, IDOK);
+        ASSERT_TRUE(box.Finish());
+        EXPECT_EQ(box.text, L"Cannot find '^'");
+    }
+    Click(find, IDC_FIND_UP);
+    for (const Range& visit : {Range(10, 10), Range(5, 5), Range(0, 0)}) {
+        Click(find, IDOK);
+        EXPECT_EQ(Selection(), visit);
+    }
+    {
+        BoxCatcher box;
+        Click(find, IDOK);
+        EXPECT_TRUE(box.Finish());
+    }
+    Cancel(find);
+
+    // Replace, one at a time: the caret at a line start is an occurrence, and the replacement goes in there.
+    SetEditText(L"one\r\ntwo");
+    Select(0, 0);
+    HWND dialog = OpenDialog(IDM_REPLACE);
+    ASSERT_TRUE(dialog);
+    Fill(dialog, {L"^", L"> ", true});
+    Click(dialog, IDC_FIND_REPLACE);
+    EXPECT_EQ(EditText(), L"> one\r\ntwo");
+    EXPECT_EQ(Selection(), Range(7, 7));
+    {
+        BoxCatcher box;
+        Click(dialog, IDC_FIND_REPLACE);
+        EXPECT_TRUE(box.Finish()) << "replaced, and no line start is left";
+    }
+    EXPECT_EQ(EditText(), L"> one\r\n> two");
+    Cancel(dialog);
+}
+
+// Regression: a replacement the library refuses made Replace All and Replace do nothing and say nothing.
+// Now one box says so, as for an invalid pattern, and nothing is replaced.
+TEST_F(FindDialogsTest, InvalidReplacementIsSaidAndNothingIsReplaced) {
+    const struct {
+        std::wstring replacement;
+        std::wstring box;
+    } cases[] = {
+        {L"$2", L"Invalid replacement '$2':\nunknown substring"},
+        {L"${1", L"Invalid replacement '${1':\nexpected closing curly bracket in replacement string"},
+        {L"x\\", L"Invalid replacement 'x\\':\nbad escape sequence in replacement string"},
+        // a long replacement is shortened as a long pattern is
+        {std::wstring(70, L'x') + L"$9",
+         L"Invalid replacement '" + std::wstring(59, L'x') + L"\u2026':\nunknown substring"},
+    };
+    HWND dialog = OpenDialog(IDM_REPLACE);
+    ASSERT_TRUE(dialog);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.replacement.begin(), c.replacement.end()));
+        SetEditText(L"a b a");
+        Fill(dialog, {L"(a)", c.replacement, true});
+        for (int button : {IDC_FIND_REPLACE_ALL, IDC_FIND_REPLACE}) {
+            if (button == IDC_FIND_REPLACE) {
+                Click(dialog, IDOK); // the first occurrence selected, for Replace to replace
+                ASSERT_EQ(Selection(), Range(0, 1));
+            }
+            BoxCatcher box;
+            Click(dialog, button);
+            ASSERT_TRUE(box.Finish());
+            EXPECT_EQ(box.text, c.box);
+            EXPECT_EQ(box.owner, dialog);
+            EXPECT_TRUE(box.hasIcon);
+            EXPECT_EQ(EditText(), L"a b a");
+            EXPECT_FALSE(SendMessageW(g_state.editWindow, EM_GETMODIFY, 0, 0)) << "nothing was replaced";
+        }
+    }
+    Cancel(dialog);
+}
+
 // Regression: with Up chosen, Replace All put the caret at the start and searched upwards from there:
 // nothing was replaced and it said "Cannot find".
 TEST_F(FindDialogsTest, ReplaceAllUpwardReplacesTheWholeDocument) {
@@ -489,23 +600,24 @@ TEST_F(FindDialogsTest, ReplaceAllUpwardReplacesTheWholeDocument) {
     Cancel(dialog);
 }
 
-// Regression: a failed allocation on the Replace All path (the copy of the text, then the room for the new
-// text) threw through the window procedure. Now it stops there, says so once and changes nothing.
+// Regression: a failed allocation on the Replace All path threw through the window procedure. Now it stops
+// there, says so once and changes nothing. (The run reads the control's text in place: the room for the new
+// text is its one allocation of the text's size, in either mode.)
 TEST_F(FindDialogsTest, OutOfMemoryInReplaceAllChangesNothingAndSaysSoOnce) {
     std::wstring text;
     for (int k = 0; k < 100000; ++k)
         text += L"ab ";
     const std::wstring expected = SystemErrorText(ERROR_NOT_ENOUGH_MEMORY);
     ASSERT_FALSE(expected.empty());
-    for (int skip : {0, 1}) {
-        SCOPED_TRACE(skip == 0 ? "the copy of the text fails" : "the room for the new text fails");
+    for (bool regex : {false, true}) {
+        SCOPED_TRACE(regex ? "regex" : "plain");
         SetEditText(text);
         HWND dialog = OpenDialog(IDM_REPLACE);
         ASSERT_TRUE(dialog);
-        Fill(dialog, {L"ab", L"x", skip == 1});
+        Fill(dialog, {L"ab", L"x", regex});
         BoxCatcher errors(true, L"ERROR"); // patient: a second box would be counted too
         {
-            FailingAllocations failing(text.size(), skip); // only the text-sized requests
+            FailingAllocations failing(text.size()); // only the text-sized requests
             Click(dialog, IDC_FIND_REPLACE_ALL);
             EXPECT_GE(failing.Failed(), 1);
         }
@@ -787,6 +899,8 @@ TEST_F(FindDialogsTest, TemplatesInEnglishAndJapanese) {
     }
     EXPECT_EQ(StringInLanguage(IDS_SEARCH_STOPPED, english), L"The search was stopped: %s");
     EXPECT_EQ(StringInLanguage(IDS_SEARCH_STOPPED, japanese), L"検索を中止しました: %s");
+    EXPECT_EQ(StringInLanguage(IDS_INVALID_REPLACEMENT, english), L"Invalid replacement '%s'");
+    EXPECT_EQ(StringInLanguage(IDS_INVALID_REPLACEMENT, japanese), L"置換後文字列 '%s' が不正です");
 }
 
 } // namespace

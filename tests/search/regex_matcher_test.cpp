@@ -16,22 +16,35 @@ struct FindCase {
     bool found;
     uint32_t matchStart;
     uint32_t matchEnd;
+    bool notEmptyAtStart = false;
 };
 
 TEST(RegexMatcherFindNext, TableOfCases) {
     const std::u16string pair = u"\U0001F600"; // one character outside the BMP: D83D DE00
     const std::vector<FindCase> cases = {
-        // Empty matches at 0, 1 and 2 are stepped over; the x is the first non-empty match.
-        {"x* over ab x", u"x*", false, u"ab x", 0, true, 3, 4},
-        {"lone circumflex only matches empty", u"^", false, u"abc\r\ndef", 0, false, 0, 0},
-        {"look-ahead alone only matches empty", u"(?=a)", false, u"aaa", 0, false, 0, 0},
-        {"start at length, empty match there", u"x*", false, u"ab", 2, false, 0, 0},
+        // Empty matches are matches; going on after one, the next may not be empty at the same place.
+        {"x* over ab x: the empty match at the start", u"x*", false, u"ab x", 0, true, 0, 0},
+        {"x* after an empty match at 0: the next empty one", u"x*", false, u"ab x", 0, true, 1, 1, true},
+        {"x* after an empty match at 3: the x itself", u"x*", false, u"ab x", 3, true, 3, 4, true},
+        {"x* after the x: empty at the end", u"x*", false, u"ab x", 4, true, 4, 4},
+        {"x* after an empty match at the end: nothing", u"x*", false, u"ab x", 4, false, 0, 0, true},
+        {"a lone circumflex matches at a line start", u"^", false, u"abc\r\ndef", 0, true, 0, 0},
+        {"a lone circumflex, next: after the CR LF", u"^", false, u"abc\r\ndef", 0, true, 5, 5, true},
+        {"a look-ahead alone matches empty", u"(?=a)", false, u"aaa", 0, true, 0, 0},
+        {"a look-ahead alone, next", u"(?=a)", false, u"aaa", 0, true, 1, 1, true},
+        {"a*? prefers the empty match", u"a*?", false, u"aa", 0, true, 0, 0},
+        {"a*? refused the empty match takes one a", u"a*?", false, u"aa", 0, true, 0, 1, true},
+        {"start at length, empty match there", u"x*", false, u"ab", 2, true, 2, 2},
         {"start at length, nothing left", u"a", false, u"ab", 2, false, 0, 0},
         {"start past length", u"a", false, u"ab", 3, false, 0, 0},
-        {"empty text", u"a*", false, u"", 0, false, 0, 0},
+        {"empty text, empty match", u"a*", false, u"", 0, true, 0, 0},
+        {"empty text, after the empty match", u"a*", false, u"", 0, false, 0, 0, true},
         // After the empty match at 0 the search steps over the whole pair, not into it.
-        {"empty matches step over a surrogate pair whole", u"x*", false, pair + u"x", 0, true, 2, 3},
-        {"empty matches step over several pairs", u"x*", false, pair + pair + u"x", 0, true, 4, 5},
+        {"empty matches step over a surrogate pair whole", u"x*", false, pair + u"x", 0, true, 2, 3, true},
+        {"empty matches step over several pairs", u"x*", false, pair + pair + u"x", 0, true, 2, 2, true},
+        {"an empty match is never inside a pair", u"x*", false, pair + pair + u"x", 1, true, 2, 2},
+        // The step over an empty match at a CR LF goes past both units.
+        {"the step after an empty match at CR LF", u"$", false, u"a\r\nb", 1, true, 4, 4, true},
         {"a pair matched as one character", u".", false, pair + u"x", 0, true, 0, 2},
         {"a start inside a pair begins after it", u"x", false, pair + u"x", 1, true, 2, 3},
         {"a start inside a pair does not match the pair", u"\\x{1F600}", false, pair + pair, 1, true, 2, 4},
@@ -61,7 +74,8 @@ TEST(RegexMatcherFindNext, TableOfCases) {
         RegexMatcher matcher;
         ASSERT_TRUE(matcher.Compile(c.pattern.c_str(), c.ignoreCase, nullptr));
         uint32_t s = 777, e = 777;
-        bool found = matcher.FindNext(c.text.data(), static_cast<uint32_t>(c.text.size()), c.start, &s, &e);
+        bool found =
+            matcher.FindNext(c.text.data(), static_cast<uint32_t>(c.text.size()), c.start, &s, &e, c.notEmptyAtStart);
         EXPECT_EQ(found, c.found);
         if (c.found) {
             EXPECT_EQ(s, c.matchStart);
@@ -80,14 +94,17 @@ TEST(RegexMatcherFindNext, PrevalidatedAgreesOnValidText) {
         RegexMatcher matcher;
         ASSERT_TRUE(matcher.Compile(pattern, false, nullptr));
         for (uint32_t start = 0; start <= text.size(); ++start) {
-            SCOPED_TRACE(testing::Message() << "start " << start);
-            uint32_t s1 = 0, e1 = 0, s2 = 0, e2 = 0;
-            bool a = matcher.FindNext(text.data(), static_cast<uint32_t>(text.size()), start, &s1, &e1);
-            bool b = matcher.FindNextPrevalidated(text.data(), static_cast<uint32_t>(text.size()), start, &s2, &e2);
-            ASSERT_EQ(a, b);
-            if (a) {
-                EXPECT_EQ(s1, s2);
-                EXPECT_EQ(e1, e2);
+            for (bool notEmpty : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "start " << start << (notEmpty ? ", not empty there" : ""));
+                uint32_t s1 = 0, e1 = 0, s2 = 0, e2 = 0;
+                const uint32_t n = static_cast<uint32_t>(text.size());
+                bool a = matcher.FindNext(text.data(), n, start, &s1, &e1, notEmpty);
+                bool b = matcher.FindNextPrevalidated(text.data(), n, start, &s2, &e2, notEmpty);
+                ASSERT_EQ(a, b);
+                if (a) {
+                    EXPECT_EQ(s1, s2);
+                    EXPECT_EQ(e1, e2);
+                }
             }
         }
     }
@@ -130,7 +147,6 @@ TEST(RegexMatcher, NothingCompiledFindsNothing) {
     EXPECT_FALSE(matcher.FindNext(text.data(), 3, 0, &s, &e));
     EXPECT_FALSE(matcher.MatchesRange(text.data(), 3, 0, 1));
     EXPECT_FALSE(matcher.SubstituteMatch(text.data(), 3, u"x", &result));
-    EXPECT_EQ(matcher.MaxLookbehind(), 0u);
 }
 
 struct RangeCase {
@@ -159,6 +175,14 @@ TEST(RegexMatcherMatchesRange, TableOfCases) {
         {"greedy match running past the range", u"a+", u"aaa", 0, 2, false},
         {"alternation takes the first branch that works", u"a|ab", u"ab", 0, 2, false},
         {"\\K moves the match's start off the range's", u"a\\Kb", u"ab", 0, 2, false},
+        // A non-empty range is matched by a non-empty match, an empty range by an empty one.
+        {"a*? over a non-empty range", u"a*?", u"aab", 0, 2, false},
+        {"a*? over a one-unit range", u"a*?", u"aab", 0, 1, true},
+        {"a*? over an empty range", u"a*?", u"aab", 1, 1, true},
+        {"a* prefers the non-empty match, so the empty range is no occurrence", u"a*", u"aab", 0, 0, false},
+        {"a* over an empty range before b", u"a*", u"aab", 2, 2, true},
+        {"^ over the empty range at a line start", u"^", u"a\r\nb", 3, 3, true},
+        {"^ over an empty range inside a line", u"^", u"a\r\nb", 1, 1, false},
         {"range past the text", u"a", u"a", 0, 2, false},
     };
     for (const RangeCase& c : cases) {
@@ -167,7 +191,6 @@ TEST(RegexMatcherMatchesRange, TableOfCases) {
         ASSERT_TRUE(matcher.Compile(c.pattern.c_str(), false, nullptr));
         const uint32_t length = static_cast<uint32_t>(c.text.size());
         EXPECT_EQ(matcher.MatchesRange(c.text.data(), length, c.start, c.end), c.matches);
-        EXPECT_EQ(matcher.MatchesRangePrevalidated(c.text.data(), length, c.start, c.end), c.matches);
     }
 }
 
@@ -200,6 +223,10 @@ TEST(RegexMatcherSubstituteMatch, TableOfCases) {
         {"backslash escape", u"a", u"a", 0, 1, u"x\\ty", true, u"x\ty"},
         {"empty range", u"a*", u"bbb", 1, 1, u"X", true, u"X"},
         {"unknown group is refused", u"a", u"a", 0, 1, u"$9", false, u""},
+        {"a group past the last is refused", u"(a)", u"a", 0, 1, u"$2", false, u""},
+        {"an unfinished group reference is refused", u"(a)", u"a", 0, 1, u"${1", false, u""},
+        {"a lone backslash is refused", u"a", u"a", 0, 1, u"\\", false, u""},
+        {"an unfinished conditional is refused", u"(a)", u"a", 0, 1, u"${1:+x", false, u""},
     };
     for (const SubstituteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,9 +235,14 @@ TEST(RegexMatcherSubstituteMatch, TableOfCases) {
         const uint32_t length = static_cast<uint32_t>(c.text.size());
         ASSERT_TRUE(matcher.MatchesRange(c.text.data(), length, c.start, c.end));
         std::u16string result = u"previous";
-        EXPECT_EQ(matcher.SubstituteMatch(c.text.data(), length, c.replacement.c_str(), &result), c.ok);
+        int errorCode = 0;
+        EXPECT_EQ(matcher.SubstituteMatch(c.text.data(), length, c.replacement.c_str(), &result, &errorCode), c.ok);
         if (c.ok) {
             EXPECT_EQ(result, c.result);
+            EXPECT_EQ(errorCode, 0);
+        } else {
+            EXPECT_LT(errorCode, 0) << "the library's reason comes back";
+            EXPECT_FALSE(RegexErrorMessage(errorCode).empty());
         }
     }
 }
@@ -260,16 +292,71 @@ TEST(RegexMatcherCompile, ErrorTextAndOptions) {
     EXPECT_EQ(s, 1u);
 }
 
-TEST(RegexMatcher, MaxLookbehindCountsAssertions) {
+// Whole word holds the pattern between look-arounds, so the library backtracks into it for a match that is a
+// whole word. The pattern is compiled alone first: its own error is the one reported, and the look-arounds
+// neither make an invalid pattern valid nor change what a valid one means.
+TEST(RegexMatcherCompile, WholeWordKeepsWhatThePatternMeans) {
     const struct {
-        const char16_t* pattern;
-        uint32_t expected;
-    } cases[] = {{u"abc", 0}, {u"\\bx", 1}, {u"(?<=abc)x", 3}, {u"(?<=a|bcde)x", 4}, {u"^x", 0}};
+        const char* name;
+        std::u16string pattern;
+        std::u16string text;
+        bool compiles;
+        std::u16string errorOrFirstMatch; // the library's message, or the text of the first match ("" none)
+        bool edgesInPattern = true;
+    } cases[] = {
+        {"an alternative that is a whole word", u"free|freedom", u"freedom free", true, u"freedom"},
+        {"a letter outside the BMP is a letter", u"\u91CE", u"\U00020BB7\u91CE \u91CE", true, u"\u91CE"},
+        {"a closing parenthesis of the pattern's own", u"a)(b", u"a b", false, u"unmatched closing parenthesis"},
+        {"a trailing backslash", u"ab\\", u"ab", false, u"\\ at end of pattern"},
+        {"an open group", u"(ab", u"ab", false, u"missing closing parenthesis"},
+        {"a comment in extended mode does not swallow the edges", u"(?x) cat # the animal", u"cats cat", true, u"cat"},
+        {"an open quotation does not take the edges in", u"\\Qa.b", u"a.bc a.b", true, u"a.b"},
+        {"a quotation of the closing text stays text", u"\\Q)(?!\\E", u"x )(?! y", true, u")(?!"},
+        {"\\K reports the rest; the edges are the whole match's", u"foo\\Kbar", u"foobarx foobar", true, u"bar"},
+        {"branch reset groups keep their numbers", u"(?|(a)|(b))\\1", u"ab aa", true, u"aa"},
+        {"a back reference by number", u"(\\w)\\1", u"abba xx", true, u"xx"},
+        {"settings at the start stay at the start", u"(*UTF)(*LIMIT_MATCH=100000)cat", u"concat cat", true, u"cat"},
+        {"a newline setting at the start", u"(*CR)(*BSR_ANYCRLF)cat", u"cat_ cat", true, u"cat"},
+        {"a backtracking verb at the start is not a setting", u"(*COMMIT)b|a", u"ab", true, u""},
+        {"a pattern that recurses as a whole is left as it is", u"\\((?:[^()]++|(?R))*\\)", u"x (a(b)c) y", true,
+         u"(a(b)c)", false},
+        {"an empty alternative gives way to a whole word", u"|cat", u"cat", true, u"cat"},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         RegexMatcher matcher;
-        ASSERT_TRUE(matcher.Compile(c.pattern, false, nullptr));
-        EXPECT_EQ(matcher.MaxLookbehind(), c.expected);
+        std::u16string error;
+        ASSERT_EQ(matcher.Compile(c.pattern.c_str(), false, &error, true), c.compiles);
+        if (!c.compiles) {
+            EXPECT_EQ(error, c.errorOrFirstMatch);
+            RegexMatcher alone;
+            std::u16string aloneError;
+            EXPECT_FALSE(alone.Compile(c.pattern.c_str(), false, &aloneError));
+            EXPECT_EQ(error, aloneError) << "the same error as without whole word";
+            continue;
+        }
+        EXPECT_EQ(matcher.WordEdgesInPattern(), c.edgesInPattern);
+        uint32_t s = 0, e = 0;
+        const uint32_t n = static_cast<uint32_t>(c.text.size());
+        if (matcher.FindNext(c.text.data(), n, 0, &s, &e))
+            EXPECT_EQ(c.text.substr(s, e - s), c.errorOrFirstMatch);
+        else
+            EXPECT_EQ(c.errorOrFirstMatch, u"") << "nothing found";
     }
+}
+
+TEST(RegexMatcher, MatchAttemptStartIsBeforeKeep) {
+    const std::u16string text = u"xx foobar";
+    RegexMatcher matcher;
+    ASSERT_TRUE(matcher.Compile(u"foo\\Kbar", false, nullptr));
+    uint32_t s = 0, e = 0;
+    ASSERT_TRUE(matcher.FindNext(text.data(), static_cast<uint32_t>(text.size()), 0, &s, &e));
+    EXPECT_EQ(s, 6u);
+    EXPECT_EQ(e, 9u);
+    EXPECT_EQ(matcher.MatchAttemptStart(), 3u);
+    ASSERT_TRUE(matcher.Compile(u"bar", false, nullptr));
+    ASSERT_TRUE(matcher.FindNext(text.data(), static_cast<uint32_t>(text.size()), 0, &s, &e));
+    EXPECT_EQ(matcher.MatchAttemptStart(), 6u);
 }
 
 TEST(EscapeRegex, Examples) {

@@ -1,4 +1,5 @@
-// The in-memory Replace All against the stepwise loop, over generated texts, patterns and flags.
+// The in-memory Replace All against Replace All made of the single steps (Find Next and Replace on the
+// original text), over generated texts, patterns and flags.
 #include "search/memory_edit_target.h"
 #include "search/search_engine.h"
 
@@ -141,7 +142,8 @@ struct Outcome {
     std::u16string text;
     uint32_t selStart, selEnd;
     std::vector<RecordedSearchMessage> messages;
-    int edits;
+    size_t occurrences; // replaced, as the single steps count them
+    bool decided;       // the single steps could tell
 };
 
 Outcome RunReplaceAll(bool fast, const SearchRequest& request, const std::u16string& text, uint32_t selStart,
@@ -149,11 +151,13 @@ Outcome RunReplaceAll(bool fast, const SearchRequest& request, const std::u16str
     MemoryEditTarget target(text);
     target.SetSelection(selStart, selEnd);
     RecordingReporter reporter;
+    size_t occurrences = 0;
+    bool decided = true;
     if (fast)
         ReplaceAll(request, target, &reporter);
     else
-        ReplaceAllStepwise(request, target, &reporter);
-    return {target.text, target.selStart, target.selEnd, reporter.messages, target.replaceCount};
+        decided = ReplaceAllStepwise(request, target, &reporter, &occurrences);
+    return {target.text, target.selStart, target.selEnd, reporter.messages, occurrences, decided};
 }
 
 std::string Describe(const SearchRequest& request, const std::u16string& text) {
@@ -184,7 +188,8 @@ TEST(ReplaceAllDifferential, MatchesTheStepwiseLoopOnGeneratedCases) {
 
         Outcome expected = RunReplaceAll(false, request, text, selStart, selStart);
         Outcome actual = RunReplaceAll(true, request, text, selStart, selStart);
-        if (expected.edits >= 2)
+        ASSERT_TRUE(expected.decided) << Describe(request, text);
+        if (expected.occurrences >= 2)
             ++replacedCases;
         bool same = expected.text == actual.text && expected.selStart == actual.selStart &&
                     expected.selEnd == actual.selEnd && expected.messages == actual.messages;

@@ -25,7 +25,21 @@ struct BatchOutcome {
     std::vector<RecordedSearchMessage> messages;
     int edits;
     uint32_t selStart, selEnd;
-    bool operator==(const BatchOutcome&) const = default;
+    bool operator==(const BatchOutcome& other) const {
+        if (text != other.text || edits != other.edits || selStart != other.selStart || selEnd != other.selEnd ||
+            messages.size() != other.messages.size())
+            return false;
+        for (size_t k = 0; k < messages.size(); ++k) {
+            const RecordedSearchMessage& a = messages[k];
+            const RecordedSearchMessage& b = other.messages[k];
+            // A refused replacement is named by the item's own text where the run has the list, and by the
+            // built replacement where it has only the pattern (the library's path without literals).
+            const bool sameSubject = a.subject == b.subject || a.kind == SearchMessageKind::InvalidReplacement;
+            if (a.kind != b.kind || a.detail != b.detail || !sameSubject)
+                return false;
+        }
+        return true;
+    }
 };
 
 inline BatchOutcome RunBatch(const BatchReplacement& built, const std::u16string& text, bool matchCase,
