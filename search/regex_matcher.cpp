@@ -59,7 +59,7 @@ pcre2_code* CompileWith(const std::u16string_view pattern, uint32_t options, pcr
 }
 
 // The settings a pattern may open with, such as (*UTF), (*CRLF) or (*LIMIT_MATCH=100): the library takes
-// them only at the very start, so the look-arounds for whole word go after them. Backtracking verbs, which
+// them only at the very start, so the look-arounds of the edges go after them. Backtracking verbs, which
 // may stand anywhere, are not among them.
 size_t LeadingSettingsLength(std::u16string_view pattern) {
     static constexpr std::u16string_view kVerbs[] = {u"ACCEPT", u"FAIL", u"F", u"COMMIT", u"PRUNE", u"SKIP", u"THEN"};
@@ -100,10 +100,10 @@ bool RecursesAsAWhole(std::u16string_view pattern) {
 
 } // namespace
 
-bool RegexMatcher::Compile(const char16_t* pattern, bool ignoreCase, std::u16string* errorText, bool wholeWord) {
+bool RegexMatcher::Compile(const char16_t* pattern, bool ignoreCase, std::u16string* errorText, PatternEdges edges) {
     Free();
     lastMatchError = 0;
-    wordEdgesInPattern = false;
+    edgesInPattern = false;
 
     int errorCode = PCRE2_ERROR_HEAP_FAILED;
     CompileContext compile;
@@ -116,7 +116,20 @@ bool RegexMatcher::Compile(const char16_t* pattern, bool ignoreCase, std::u16str
             *errorText = RegexErrorMessage(errorCode);
         return false;
     }
-    if (wholeWord && !RecursesAsAWhole(text)) {
+    if (edges != PatternEdges::None && !RecursesAsAWhole(text)) {
+        // Neither side of a match between the CR and the LF of a line break; for whole word, no word
+        // character beside it either.
+        std::u16string before = u"(?!(?<=\\r)\\n)";
+        std::u16string after;
+        if (edges == PatternEdges::LinesAndWords) {
+            before += u"(?<!";
+            before += kWordCharacterClass;
+            before += u")";
+            after += u"(?!";
+            after += kWordCharacterClass;
+            after += u")";
+        }
+        after += u"(?!(?<=\\r)\\n)";
         // The pattern alone compiled, so it is whole: a closing parenthesis of its own cannot end the group
         // early. What it may leave open at its end is a \Q quotation, which \E closes (and is nothing
         // otherwise), or an extended-mode # comment, which only a line break ends: that second form is
@@ -124,19 +137,16 @@ bool RegexMatcher::Compile(const char16_t* pattern, bool ignoreCase, std::u16str
         const size_t settings = LeadingSettingsLength(text);
         for (std::u16string_view close : {u"\\E)", u"\r\n\\E)"}) {
             std::u16string wrapped(text.substr(0, settings));
-            wrapped += u"(?<!";
-            wrapped += kWordCharacterClass;
-            wrapped += u")(?:";
+            wrapped += before;
+            wrapped += u"(?:";
             wrapped += text.substr(settings);
             wrapped += close;
-            wrapped += u"(?!";
-            wrapped += kWordCharacterClass;
-            wrapped += u")";
+            wrapped += after;
             int wrappedError = 0;
             if (pcre2_code* edged = CompileWith(wrapped, options, compile.context, &wrappedError)) {
                 pcre2_code_free(code);
                 code = edged;
-                wordEdgesInPattern = true;
+                edgesInPattern = true;
                 break;
             }
         }

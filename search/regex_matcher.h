@@ -8,6 +8,13 @@
 #include <string_view>
 #include <vector>
 
+// What Compile holds a pattern to.
+enum class PatternEdges {
+    None,          // the pattern as it is
+    Lines,         // no match begins or ends between the CR and the LF of a line break
+    LinesAndWords, // and none has a word character beside it (whole word)
+};
+
 class RegexMatcher {
 public:
     RegexMatcher() = default;
@@ -16,15 +23,16 @@ public:
     RegexMatcher& operator=(const RegexMatcher&) = delete;
 
     // Compiles pattern (zero-terminated) for text whose lines end in CR LF; on failure errorText (when
-    // given) receives the library's message. With wholeWord the pattern is held between look-arounds that
-    // refuse a word character on either side (search/word_characters.h), so that the library backtracks
-    // into the pattern for a match that is a whole word; the pattern is first compiled alone, so its own
-    // error is the one reported and the look-arounds never make an invalid pattern valid.
-    bool Compile(const char16_t* pattern, bool ignoreCase, std::u16string* errorText, bool wholeWord = false);
-    // With wholeWord: whether the compiled pattern holds the word edges itself. It does not for a pattern
-    // that recurses into itself as a whole ((?R), (?0), \g<0>), where the look-arounds would take part
-    // in every recursion; the caller then judges each match's edges (HasWordEdges) on its own.
-    bool WordEdgesInPattern() const { return wordEdgesInPattern; }
+    // given) receives the library's message. With edges the pattern is held between look-arounds, so that
+    // the library backtracks into it for a match that keeps them (search/regex_occurrences.h); the pattern
+    // is first compiled alone, so its own error is the one reported and the look-arounds never make an
+    // invalid pattern valid.
+    bool Compile(const char16_t* pattern, bool ignoreCase, std::u16string* errorText,
+                 PatternEdges edges = PatternEdges::None);
+    // Whether the compiled pattern holds the edges asked for itself. It does not for a pattern that recurses
+    // into itself as a whole ((?R), (?0), \g<0>), where the look-arounds would take part in every
+    // recursion; the caller's test of each match is then all there is.
+    bool EdgesInPattern() const { return edgesInPattern; }
 
     // The first match at or after start, empty ones included; with notEmptyAtStart an empty match at start
     // does not count (a non-empty one there does, and so does an empty one further on), which is how a
@@ -69,7 +77,7 @@ private:
     pcre2_code* code = nullptr;
     pcre2_match_data* matchData = nullptr;
     int lastMatchError = 0;
-    bool wordEdgesInPattern = false;
+    bool edgesInPattern = false;
     uint32_t lastStartOffset = 0; // of the last successful match, for SubstituteMatch
     // Output room for substitutions, kept between calls: a Replace All substitutes once per match, and
     // growing a fresh string would clear the whole estimate every time.

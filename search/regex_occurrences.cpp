@@ -19,7 +19,8 @@ bool IsRegexOccurrence(const char16_t* text, uint32_t count, uint32_t attemptSta
     if (SplitsCharacterAt(text, count, s) || SplitsCharacterAt(text, count, e))
         return false;
     // The look-arounds the matcher put around the pattern have judged the edges already, except where the
-    // pattern ended the match itself ((*ACCEPT)) or could not have them; this test keeps the rule then too.
+    // pattern ended the match itself ((*ACCEPT)), moved its start (\K) or could not have them; these tests
+    // keep the rules then too.
     return !wholeWord || HasWordEdges(text, count, attemptStart, e);
 }
 

@@ -92,8 +92,8 @@ bool CompileRequestPattern(const SearchRequest& request, RegexMatcher& matcher, 
     if (!request.useRegex)
         return true;
     std::u16string errorText;
-    if (matcher.Compile(request.findWhat, (request.flags & kFindMatchCase) == 0, &errorText,
-                        (request.flags & kFindWholeWord) != 0))
+    const PatternEdges edges = (request.flags & kFindWholeWord) ? PatternEdges::LinesAndWords : PatternEdges::Lines;
+    if (matcher.Compile(request.findWhat, (request.flags & kFindMatchCase) == 0, &errorText, edges))
         return true;
     if (reporter)
         reporter->InvalidExpression(request.findWhat, errorText);

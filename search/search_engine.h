@@ -27,9 +27,9 @@ constexpr char16_t FoldAsciiCase(char16_t unit) {
 // units.
 bool MatchPlainAt(const SearchRequest& request, const char16_t* text, uint32_t count, uint32_t pos);
 
-// Compiles the request's regular expression into matcher (true at once for plain text), held to whole words
-// when the request asks for them. On failure it tells reporter, when there is one, the pattern and the
-// library's reason.
+// Compiles the request's regular expression into matcher (true at once for plain text), held to line breaks
+// and, when the request asks for whole words, to word edges. On failure it tells reporter, when there is
+// one, the pattern and the library's reason.
 bool CompileRequestPattern(const SearchRequest& request, RegexMatcher& matcher, SearchReporter* reporter);
 // What a search that found nothing tells reporter (may be null): that the library gave up with the error code
 // matchError (stopped), or that the search text is not there.

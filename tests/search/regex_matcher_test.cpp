@@ -326,7 +326,7 @@ TEST(RegexMatcherCompile, WholeWordKeepsWhatThePatternMeans) {
         SCOPED_TRACE(c.name);
         RegexMatcher matcher;
         std::u16string error;
-        ASSERT_EQ(matcher.Compile(c.pattern.c_str(), false, &error, true), c.compiles);
+        ASSERT_EQ(matcher.Compile(c.pattern.c_str(), false, &error, PatternEdges::LinesAndWords), c.compiles);
         if (!c.compiles) {
             EXPECT_EQ(error, c.errorOrFirstMatch);
             RegexMatcher alone;
@@ -335,7 +335,7 @@ TEST(RegexMatcherCompile, WholeWordKeepsWhatThePatternMeans) {
             EXPECT_EQ(error, aloneError) << "the same error as without whole word";
             continue;
         }
-        EXPECT_EQ(matcher.WordEdgesInPattern(), c.edgesInPattern);
+        EXPECT_EQ(matcher.EdgesInPattern(), c.edgesInPattern);
         uint32_t s = 0, e = 0;
         const uint32_t n = static_cast<uint32_t>(c.text.size());
         if (matcher.FindNext(c.text.data(), n, 0, &s, &e))

@@ -691,6 +691,15 @@ TEST(FindOrReplace, RegularExpressionLinesEndInCrLf) {
         {"a bare LF", u"a\nb\r\n", 0, u"\\n", kDown, true, {{1, 2}}},
         {"\\s takes spaces, not half a line break", u"a b\r\nc", 0, u"\\s", kDown, true, {{1, 2}}},
         {"plain text ending in a CR", u"a\r\nb", 0, u"a\r", kDown, false, {}},
+        // The pattern backtracks to a match that keeps the line break whole, rather than losing the place.
+        {"a match that would end inside a CR LF gives way to a shorter one",
+         u"ab!\r\ncd",
+         0,
+         u"[^a-z\\n]+",
+         kDown,
+         true,
+         {{2, 3}}},
+        {"an optional CR is left out rather than the match", u"a\r\nb", 0, u"\\w\\r?", kDown, true, {{0, 1}, {3, 4}}},
     });
 }
 
@@ -908,6 +917,17 @@ TEST(ReplaceAll, SoundResultsOnLineEndsPairsLookAroundAndDirection) {
         {"\\s does not split line breaks", u"a b\r\nc d", u"\\s", u"_", kDown, true, u"a_b\r\nc_d", 7, 7, {}, 1},
         {"[\\r\\n] takes none of a pair", u"a\r\nb\nc", u"[\\r\\n]", u"", kDown, true, u"a\r\nbc", 4, 4, {}, 1},
         {"\\R joins lines", u"a\r\nb", u"\\R", u" ", kDown, true, u"a b", 2, 2, {}, 1},
+        {"a match that would end inside a CR LF gives way to a shorter one",
+         u"ab!\r\ncd?\r\n",
+         u"[^a-z\\n]+",
+         u"_",
+         kDown,
+         true,
+         u"ab_\r\ncd_\r\n",
+         8,
+         8,
+         {},
+         1},
         {"whole word over pairs",
          smile + u"x " + smile + u" " + smile,
          smile,
