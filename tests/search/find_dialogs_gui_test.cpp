@@ -2,6 +2,7 @@
 // and radio buttons clicked, buttons pressed; the search messages caught as they appear.
 #include "gui_harness.h"
 
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "failing_allocations.h"
 #include "resources/resource.h"
 #include "search/find_dialogs.h"
+
+#include "perl_cases.h"
 
 namespace {
 
@@ -326,6 +329,7 @@ struct DialogSearch {
     bool regex = false;
     bool wholeWord = false;
     bool up = false;
+    bool matchCase = false;
 };
 
 void Fill(HWND dialog, const DialogSearch& search) {
@@ -336,6 +340,8 @@ void Fill(HWND dialog, const DialogSearch& search) {
         Click(dialog, IDC_FIND_USE_REGEX);
     if (Checked(dialog, IDC_FIND_WHOLE_WORD) != search.wholeWord)
         Click(dialog, IDC_FIND_WHOLE_WORD);
+    if (Checked(dialog, IDC_FIND_MATCH_CASE) != search.matchCase)
+        Click(dialog, IDC_FIND_MATCH_CASE);
     Click(dialog, search.up ? IDC_FIND_UP : IDC_FIND_DOWN);
 }
 
@@ -575,6 +581,42 @@ TEST_F(FindDialogsTest, InvalidReplacementIsSaidAndNothingIsReplaced) {
             EXPECT_FALSE(SendMessageW(g_state.editWindow, EM_GETMODIFY, 0, 0)) << "nothing was replaced";
         }
     }
+    Cancel(dialog);
+}
+
+// A sample of the perl reference's cases (perl_reference_test.cpp) through the real Replace dialog, on the
+// first lines of each text. tests/scripts/replace_all_perl.sh names them in INKWARDEN_PERL_SAMPLE; without
+// it the test is skipped.
+TEST_F(FindDialogsTest, ReplaceAllThroughTheDialogGivesPerlsResult) {
+    const char* path = std::getenv("INKWARDEN_PERL_SAMPLE");
+    if (!path || !*path)
+        GTEST_SKIP() << "no sample (tests/scripts/replace_all_perl.sh sets INKWARDEN_PERL_SAMPLE)";
+    PerlCases sample;
+    ASSERT_TRUE(LoadPerlCases(path, &sample)) << path;
+    auto wide = [](const std::u16string& text) { return std::wstring(text.begin(), text.end()); };
+    HWND dialog = OpenDialog(IDM_REPLACE);
+    ASSERT_TRUE(dialog);
+    size_t runs = 0;
+    for (const PerlRun& run : sample.runs) {
+        const PerlCase& c = sample.cases.at(run.caseId);
+        SCOPED_TRACE("case " + std::to_string(c.id) + " find \"" + Utf16ToUtf8(c.find) + "\" replace \"" +
+                     Utf16ToUtf8(c.replacement) + "\" on " + run.textId);
+        SetEditText(wide(WithCrLf(sample.texts.at(run.textId))));
+        Fill(dialog, {wide(c.find), wide(c.replacement), c.regex, c.wholeWord, false, !c.ignoreCase});
+        if (run.occurrences == 0) {
+            BoxCatcher box;
+            Click(dialog, IDC_FIND_REPLACE_ALL);
+            EXPECT_TRUE(box.Finish()) << "perl found nothing: Cannot find";
+        } else {
+            Click(dialog, IDC_FIND_REPLACE_ALL); // any box fails the test through its guard
+        }
+        const std::wstring text = EditText();
+        const std::u16string result = WithLf(std::u16string(text.begin(), text.end()));
+        EXPECT_TRUE(result == run.expected) << FirstDifference(result, run.expected);
+        ++runs;
+    }
+    std::printf("perl reference through the Replace dialog: %zu runs of %zu cases\n", runs, sample.cases.size());
+    EXPECT_GE(runs, 15u);
     Cancel(dialog);
 }
 
