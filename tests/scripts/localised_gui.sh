@@ -34,7 +34,7 @@ run() {
     count_gtest_run "$name" "$xml" "$results/$name.log" $?
 }
 
-run ja_JP.UTF-8 1041 'JapaneseResources.*:JapaneseOutsideChangesTest.*:EditorProcessTest.CaptionAndLayoutFollowInterfaceLanguage:FileCommandsTest.AnsiLossIsJudgedByTheActiveCodePage'
+run ja_JP.UTF-8 1041 'JapaneseResources.*:JapaneseOutsideChangesTest.*:JapaneseSearchBoxes.*:EditorProcessTest.CaptionAndLayoutFollowInterfaceLanguage:FileCommandsTest.AnsiLossIsJudgedByTheActiveCodePage'
 run he_IL.UTF-8 1037 'EditorProcessTest.CaptionAndLayoutFollowInterfaceLanguage'
 run ar_SA.UTF-8 1025 'EditorProcessTest.CaptionAndLayoutFollowInterfaceLanguage'
 finish

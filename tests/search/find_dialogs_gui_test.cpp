@@ -584,6 +584,44 @@ TEST_F(FindDialogsTest, InvalidReplacementIsSaidAndNothingIsReplaced) {
     Cancel(dialog);
 }
 
+// The invalid-replacement box under a Japanese user interface, as for an invalid pattern. Skipped in an
+// English run; tests/scripts/localised_gui.sh runs it with LANG=ja_JP.UTF-8, where skipping would fail.
+class JapaneseSearchBoxes : public FindDialogsTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(HasRequiredLanguage()) << "the interface language is " << GetUserDefaultUILanguage();
+        if (GetUserDefaultUILanguage() != 0x411)
+            GTEST_SKIP() << "not a Japanese user interface";
+        FindDialogsTest::SetUp();
+    }
+};
+
+TEST_F(JapaneseSearchBoxes, InvalidReplacementAndInvalidPattern) {
+    SetEditText(L"a b a");
+    HWND dialog = OpenDialog(IDM_REPLACE);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(WindowText(dialog), L"置換");
+    Fill(dialog, {L"(a)", L"$2", true});
+    for (int button : {IDC_FIND_REPLACE_ALL, IDC_FIND_REPLACE}) {
+        if (button == IDC_FIND_REPLACE)
+            Click(dialog, IDOK);
+        BoxCatcher box;
+        Click(dialog, button);
+        ASSERT_TRUE(box.Finish());
+        EXPECT_EQ(box.text, L"置換後文字列 '$2' が不正です:\nunknown substring");
+        EXPECT_TRUE(box.hasIcon);
+        EXPECT_EQ(EditText(), L"a b a");
+    }
+    Fill(dialog, {L"(", L"x", true});
+    {
+        BoxCatcher box;
+        Click(dialog, IDC_FIND_REPLACE_ALL);
+        ASSERT_TRUE(box.Finish());
+        EXPECT_EQ(box.text, L"正規表現が不正です '(':\nmissing closing parenthesis");
+    }
+    Cancel(dialog);
+}
+
 // A sample of the perl reference's cases (perl_reference_test.cpp) through the real Replace dialog, on the
 // first lines of each text. tests/scripts/replace_all_perl.sh names them in INKWARDEN_PERL_SAMPLE; without
 // it the test is skipped.
