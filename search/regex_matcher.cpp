@@ -35,23 +35,6 @@ public:
     pcre2_compile_context* context;
 };
 
-} // namespace
-
-RegexMatcher::~RegexMatcher() {
-    Free();
-}
-
-void RegexMatcher::Free() {
-    if (matchData)
-        pcre2_match_data_free(matchData);
-    if (code)
-        pcre2_code_free(code);
-    matchData = nullptr;
-    code = nullptr;
-}
-
-namespace {
-
 pcre2_code* CompileWith(const std::u16string_view pattern, uint32_t options, pcre2_compile_context* context,
                         int* errorCode) {
     PCRE2_SIZE errorOffset = 0;
@@ -99,6 +82,19 @@ bool RecursesAsAWhole(std::u16string_view pattern) {
 }
 
 } // namespace
+
+RegexMatcher::~RegexMatcher() {
+    Free();
+}
+
+void RegexMatcher::Free() {
+    if (matchData)
+        pcre2_match_data_free(matchData);
+    if (code)
+        pcre2_code_free(code);
+    matchData = nullptr;
+    code = nullptr;
+}
 
 bool RegexMatcher::Compile(const char16_t* pattern, bool ignoreCase, std::u16string* errorText, PatternEdges edges) {
     Free();
