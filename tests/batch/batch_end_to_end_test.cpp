@@ -368,6 +368,38 @@ TEST(BatchEndToEnd, ListsOfAThousandLongItemsRun) {
     }
 }
 
+// The builders' replacements never reach the invalid-replacement box: every text a user can type, the
+// replacement syntax's own characters included, is put in literally, on the scan's path and on the
+// library's (which a caseless list in another script takes).
+TEST(BatchEndToEnd, BuiltReplacementsAreNeverRefused) {
+    const std::vector<std::u16string> texts = {
+        u"$1", u"${1:+a:b}", u"${2:-z}",    u"\\", u"\\U\\E", u"{}", u":", u"$$", u"\\x{41}", u"a\\",
+        u"$",  u"\\Q",       u"\U0001F600", u"猫", u"Ä",      u"${", u"}", u"\\", u"()",      u"|",
+    };
+    for (bool matchCase : {true, false}) {
+        for (bool withLiterals : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << (matchCase ? "match case" : "ignore case") << (withLiterals ? ", scan" : ", library"));
+            ReplacePairList pairs;
+            std::u16string text, expected;
+            for (size_t k = 0; k < texts.size(); ++k) {
+                // Find texts with a letter outside ASCII, so that a caseless list takes the library's path.
+                const std::u16string find = u"é" + Utf8ToUtf16(std::to_string(k));
+                pairs.push_back({find, texts[k]});
+                text += find + u" ";
+                expected += texts[k] + u" ";
+            }
+            const BatchReplacement built = BuildMultipleReplacement(pairs, 1, u"", u"");
+            MemoryEditTarget target(text);
+            RecordingReporter reporter;
+            BatchReplaceAll(BatchRequest(built, matchCase), target, &reporter,
+                            withLiterals ? &built.literals : nullptr);
+            EXPECT_TRUE(target.text == expected);
+            EXPECT_TRUE(reporter.messages.empty());
+        }
+    }
+}
+
 TEST(BatchEndToEnd, ARefusedEditIsOutOfMemory) {
     const BatchReplacement built = BuildCyclicReplacement({u"cat", u"dog"}, 0, u"", u"");
     MemoryEditTarget target(u"cat dog");

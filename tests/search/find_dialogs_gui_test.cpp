@@ -116,6 +116,10 @@ protected:
         guard = new BoxCatcher(true);
     }
     void TearDown() override {
+        if (!guard) { // a fixture derived from this one skipped the test before setting up
+            MainWindowTest::TearDown();
+            return;
+        }
         bool unexpected = guard->Finish();
         EXPECT_FALSE(unexpected) << "an unexpected message box: "
                                  << std::string(guard->text.begin(), guard->text.end());
