@@ -306,6 +306,9 @@ TEST(StringTable, SampleStringsInEachLanguage) {
         {IDS_README_NAME, kJapanese, L"README_ja.txt"},
         {IDS_ENCODING_FIRST + 4, kEnglish, L"UTF-8 with BOM"},
         {IDS_LINE_ENDING_FIRST + 2, kJapanese, L"Mac (CR)"},
+        {IDS_INVALID_REPLACEMENT, kEnglish, L"Invalid replacement '%s'"},
+        {IDS_INVALID_REPLACEMENT, kJapanese,
+         L"\u7F6E\u63DB\u5F8C\u6587\u5B57\u5217 '%s' \u304C\u4E0D\u6B63\u3067\u3059"}, // 置換後文字列 '%s' が不正です
         {IDS_STATUS_ZOOM, kEnglish, L"%d%%"},
         {IDS_STATUS_ZOOM, kJapanese, L"%d%%"},
         {IDS_FILE_CHANGED_RELOAD, kEnglish, L"'%s'\nwas changed by another program. Reload it?"},
@@ -344,8 +347,8 @@ TEST(StringTable, SameIdsInBothLanguagesAndNoneEmpty) {
             japanese.insert(id);
     }
     EXPECT_EQ(english, japanese);
-    // 352, 353, 368, 369, 372 to 374, 377 to 379, 381, 384 to 409, 416 to 420, 440 to 444.
-    EXPECT_EQ(english.size(), 47u);
+    // 352, 353, 368, 369, 372 to 374, 377 to 379, 381, 384 to 409, 416 to 421, 440 to 444.
+    EXPECT_EQ(english.size(), 48u);
     EXPECT_EQ(*english.begin(), UINT(IDS_DEFAULT_HEADER));
     EXPECT_EQ(*english.rbegin(), UINT(IDS_FILE_CHANGED_OVERWRITE));
 }
