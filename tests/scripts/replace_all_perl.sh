@@ -7,20 +7,18 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/env.sh"
+source "$root/tests/support/counting.sh"
 native=${INKWARDEN_NATIVE_BUILD:-$root/build/native}
 mingw=${INKWARDEN_MINGW_BUILD:-$root/build/mingw}
 results=${INKWARDEN_RESULTS:-$root/build/test-results}
 mkdir -p "$results"
 export DISPLAY=${DISPLAY:-$("$root/scripts/xvfb.sh")}
-passed=0
-failed=0
 
 work=$(mktemp -d /tmp/inkwarden-perl.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 if ! summary=$(perl "$root/tests/search/perl_reference.pl" "$work"); then
-    echo "replace_all_perl: the reference could not be written"
-    echo "0 passed, 1 failed"
-    exit 1
+    fail "replace_all_perl: the reference could not be written"
+    finish
 fi
 echo "perl reference: $summary"
 
@@ -47,5 +45,4 @@ run perl-wine-core INKWARDEN_PERL_CASES "$work/cases.txt" \
     wine "$mingw/tests/inkwarden_core_tests.exe" --gtest_filter='PerlReference.*'
 run perl-wine-dialog INKWARDEN_PERL_SAMPLE "$work/sample.txt" \
     wine "$mingw/tests/inkwarden_gui_tests.exe" --gtest_filter='FindDialogsTest.ReplaceAllThroughTheDialogGivesPerlsResult'
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish
