@@ -7,6 +7,12 @@ set -euo pipefail
 folder=${1:?usage: third-party-notices.sh PCRE2_TARBALL_FOLDER}
 tarball=$(ls "$folder"/pcre2_*.orig.tar.* | head -n1)
 pcre2_dir=$(tar -tf "$tarball" | sed -n 1p | cut -d/ -f1)
+# PCRE2 10.42 ships its licence as LICENCE, later releases as LICENCE.md: take whichever this source holds.
+pcre2_licence=$(tar -tf "$tarball" | grep -xE "$pcre2_dir/LICENCE(\.md)?" | sort | head -n1 || true)
+if [[ -z $pcre2_licence ]]; then
+    echo "third-party-notices: no LICENCE or LICENCE.md in $tarball" >&2
+    exit 1
+fi
 mingw_package=$(dpkg -S /usr/i686-w64-mingw32/lib/libwinpthread.a | cut -d: -f1)
 mingw_copyright=/usr/share/doc/$mingw_package/copyright
 mingw_version=$(dpkg-query -W -f='${Version}' "$mingw_package")
@@ -20,7 +26,7 @@ rule() { printf '%s\n' '========================================================
     echo "PCRE2 ${pcre2_dir#pcre2-} (16-bit library)"
     rule
     echo
-    tar -xOf "$tarball" "$pcre2_dir/LICENCE"
+    tar -xOf "$tarball" "$pcre2_licence"
     echo
     rule
     echo "MinGW-w64 runtime and winpthreads ($mingw_package $mingw_version)"

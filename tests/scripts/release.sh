@@ -44,6 +44,33 @@ notices=$tmp/zip/THIRD-PARTY.txt
 check "THIRD-PARTY.txt has the notices of PCRE2, the MinGW-w64 runtime and winpthreads" \
     'grep -q "University of Cambridge" "$notices" && grep -q "mingw-w64-crt/" "$notices" &&
         grep -q "mingw-w64-libraries/winpthreads/\*" "$notices" && grep -q "^License: ZPL-2.1" "$notices"'
+# The PCRE2 licence word for word as the source package the release was built from holds it, whatever the
+# file is called there, in CR LF like the rest of the notices.
+pcre2_tarball=$(ls "$root"/build/dist/src/build/pcre2-mingw/src/pcre2_*.orig.tar.* 2>/dev/null | head -n1)
+pcre2_licence=$([[ -n $pcre2_tarball ]] && tar -tf "$pcre2_tarball" | grep -xE '[^/]+/LICENCE(\.md)?' | sort | head -n1)
+check "THIRD-PARTY.txt carries PCRE2's ${pcre2_licence:-licence (none found)} exactly" \
+    '[[ -n $pcre2_licence ]] && licence=$(tar -xOf "$pcre2_tarball" "$pcre2_licence") && [[ -n $licence ]] &&
+        [[ $(tr -d "\r" <"$notices") == *"$licence"* ]] && ! grep -qv $'"'"'\r$'"'"' "$notices"'
+# Sources that call the licence LICENCE (10.42), LICENCE.md (10.45 on), both, or neither: the notices take
+# the text of the one there is (LICENCE when both are), and without either the script fails.
+for case in "LICENCE:LICENCE" "LICENCE.md:LICENCE.md" "LICENCE LICENCE.md:LICENCE" ":"; do
+    names=${case%%:*}
+    expected=${case#*:}
+    fake=$tmp/notices-${names// /+}
+    mkdir -p "$fake/pcre2-10.99"
+    for name in $names; do printf 'PCRE2 LICENCE\n-------------\n\nThe text of %s, kept as it is.\n' "$name" >"$fake/pcre2-10.99/$name"; done
+    printf 'not a licence\n' >"$fake/pcre2-10.99/README"
+    tar -C "$fake" -czf "$fake/pcre2_10.99.orig.tar.gz" pcre2-10.99
+    if [[ -n $expected ]]; then
+        check "notices from a source with ${names// / and }: the text of $expected, exactly" \
+            'out=$("$root/scripts/third-party-notices.sh" "$fake" | tr -d "\r") &&
+                [[ $out == *"$(cat "$fake/pcre2-10.99/$expected")"* ]] && [[ $out == *"PCRE2 10.99 (16-bit library)"* ]] &&
+                [[ $(grep -c "^The text of" <<<"$out") -eq 1 ]]'
+    else
+        check "notices from a source without a licence file fail and say so" \
+            '! "$root/scripts/third-party-notices.sh" "$fake" >"$fake/out" 2>"$fake/err" && grep -q "no LICENCE or LICENCE.md" "$fake/err"'
+    fi
+done
 
 # ---- 2. Reproducible: the same commit built in two other folders gives the same bytes ----
 for copy in a bb-second-folder; do
