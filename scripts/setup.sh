@@ -1,22 +1,52 @@
 #!/bin/bash
-# Installs what a fresh Debian 12 machine lacks for building, testing and running Inkwarden, and prepares
-# the project's own Wine prefix. Idempotent, asks nothing, and says nothing when everything is present.
-#   scripts/setup.sh            packages, the PCRE2 source entry and the Wine prefix
-#   scripts/setup.sh --packages packages only
+# Installs what a fresh Debian 12 (bookworm) or Debian 13 (trixie) machine lacks for building, testing and
+# running Inkwarden, and prepares the project's own Wine prefix. Idempotent, asks nothing, and says nothing
+# when everything is present. Before it, only make and git must be there (README.md).
+#   scripts/setup.sh                   packages, the PCRE2 source entry and the Wine prefix
+#   scripts/setup.sh --packages        packages only
+#   scripts/setup.sh --print-packages  prints the package names this release needs, one a line, and stops
+# INKWARDEN_OS_RELEASE names another os-release file than /etc/os-release (for the tests of this script).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=scripts/env.sh
 source "$root/scripts/env.sh"
 
+os_release=${INKWARDEN_OS_RELEASE:-/etc/os-release}
+codename=$(sed -n 's/^VERSION_CODENAME=//p' "$os_release" 2>/dev/null | tr -d '"' | head -n1)
+system=$(sed -n 's/^PRETTY_NAME=//p' "$os_release" 2>/dev/null | tr -d '"' | head -n1)
+
+# The names that differ between the releases: the clang runtime goes with the release's clang, and Debian 13
+# renamed the 32-bit CUPS library for its 64-bit time_t (libcups2 is only a virtual name there, never
+# "installed", so asking for it reinstalls on every run).
+case $codename in
+bookworm) release_clang=14 cups_library=libcups2:i386 ;;
+trixie) release_clang=19 cups_library=libcups2t64:i386 ;;
+*)
+    echo "setup: this is ${system:-an unknown system}${codename:+ ($codename)}; setup knows Debian 12 (bookworm) and Debian 13 (trixie) only." >&2
+    echo "setup: install the packages of scripts/setup.sh (or their equivalents) by hand, or use one of those releases." >&2
+    exit 1
+    ;;
+esac
+
+# The installed clang's own runtime (the fuzz build links it); without clang, that of the release's clang.
+installed_clang=$(dpkg-query -W -f='${Status} ${Depends}' clang 2>/dev/null |
+    sed -n 's/^install ok installed .*\bclang-\([0-9][0-9]*\)\b.*/\1/p')
+clang_major=${installed_clang:-$release_clang}
+
 packages=(
     wine wine32 wine64 fonts-wine xvfb xdotool x11-utils imagemagick
-    g++-mingw-w64-i686 binutils-mingw-w64-i686 cmake ninja-build pkg-config make
-    libpcre2-dev googletest clang libclang-rt-14-dev libicu-dev
-    cups printer-driver-cups-pdf libcups2:i386 poppler-utils
+    g++-mingw-w64-i686 binutils-mingw-w64-i686 cmake ninja-build pkg-config make git
+    libpcre2-dev googletest clang "libclang-rt-$clang_major-dev" libicu-dev
+    cups printer-driver-cups-pdf "$cups_library" poppler-utils
     fonts-ipafont-gothic fonts-noto-cjk fonts-dejavu-core perl locales
     nsis osslsigncode openssl zip unzip
 )
+
+if [[ ${1:-} == --print-packages ]]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 sudo_cmd=()
 if [[ $(id -u) -ne 0 ]]; then
