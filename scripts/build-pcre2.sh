@@ -1,6 +1,8 @@
 #!/bin/bash
 # Builds the 16-bit PCRE2 library from Debian's source package, for MinGW i686 or for this machine.
-#   build-pcre2.sh OUTDIR mingw|native   leaves OUTDIR/lib/libpcre2-16.a and OUTDIR/include/pcre2.h
+#   build-pcre2.sh OUTDIR mingw|native                leaves OUTDIR/lib/libpcre2-16.a and OUTDIR/include/pcre2.h
+#   build-pcre2.sh OUTDIR mingw|native --fetch-only   only fetches the source package into OUTDIR/src, so
+#                                                     that the build needs no network afterwards
 # Both builds use the same source and options: links of 4 bytes, so that a compiled pattern may exceed 64K
 # code units (a batch list of a thousand long items), and no JIT. The result is kept; it is built again
 # when the options below change.
@@ -8,6 +10,8 @@ set -euo pipefail
 
 out=${1:?usage: build-pcre2.sh OUTDIR mingw|native}
 target=${2:?usage: build-pcre2.sh OUTDIR mingw|native}
+fetch_only=false
+[[ ${3:-} == --fetch-only ]] && fetch_only=true
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,7 +34,7 @@ native) options+=(-DCMAKE_POSITION_INDEPENDENT_CODE=ON) ;;
 esac
 stamp="$target ${options[*]} stack-protector file-prefix-map"
 
-if [[ -f $out/lib/libpcre2-16.a && -f $out/include/pcre2.h && $(cat "$out/options" 2>/dev/null) == "$stamp" ]]; then
+if ! $fetch_only && [[ -f $out/lib/libpcre2-16.a && -f $out/include/pcre2.h && $(cat "$out/options" 2>/dev/null) == "$stamp" ]]; then
     exit 0
 fi
 
@@ -49,6 +53,7 @@ if [[ -z $tarball ]]; then
     apt-get source --download-only "pcre2=$version" >/dev/null 2>&1 || apt-get source --download-only pcre2 >/dev/null
     tarball=$(ls pcre2_*.orig.tar.* | head -n1)
 fi
+$fetch_only && exit 0
 
 srcdir=$(tar -tf "$tarball" | sed -n 1p | cut -d/ -f1)
 [[ -d $srcdir ]] || tar -xf "$tarball"
