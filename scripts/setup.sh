@@ -31,7 +31,7 @@ esac
 
 # The installed clang's own runtime (the fuzz build links it); without clang, that of the release's clang.
 installed_clang=$(dpkg-query -W -f='${Status} ${Depends}' clang 2>/dev/null |
-    sed -n 's/^install ok installed .*\bclang-\([0-9][0-9]*\)\b.*/\1/p')
+    sed -n 's/^install ok installed .*\bclang-\([0-9][0-9]*\)\b.*/\1/p' || true)
 clang_major=${installed_clang:-$release_clang}
 
 packages=(

@@ -43,6 +43,18 @@ for row in "bookworm libcups2:i386 libcups2t64:i386" "trixie libcups2t64:i386 li
     check "$release: no name twice" '[[ -z $(sort <<<"$list" | uniq -d) ]]'
 done
 
+# Without clang (a fresh machine): the runtime of the clang the release has. dpkg knows no clang here.
+mkdir -p "$tmp/no-clang"
+printf '#!/bin/sh\nexit 1\n' >"$tmp/no-clang/dpkg-query"
+chmod +x "$tmp/no-clang/dpkg-query"
+for row in "bookworm 14" "trixie 19"; do
+    read -r release major <<<"$row"
+    list=$(PATH=$tmp/no-clang:$PATH packages_for "$release")
+    rc=$?
+    check "$release without clang: the list is given, with libclang-rt-$major-dev" \
+        '[[ $rc -eq 0 ]] && has "$list" "libclang-rt-$major-dev" && [[ $(grep -c "^libclang-rt-" <<<"$list") -eq 1 ]]'
+done
+
 # ---- Any other system: a clear stop, before anything is installed ----
 for release in noble forky empty; do
     list=$(packages_for "$release")
