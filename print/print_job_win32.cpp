@@ -1,5 +1,6 @@
 #include "print/print_job_win32.h"
 
+#include <cwchar>
 #include <string>
 #include <utility>
 
@@ -318,6 +319,23 @@ void ShowPrintError() {
                          MB_ICONWARNING);
 }
 
+HDC CreatePrinterDC(HGLOBAL devNames, HGLOBAL devMode) {
+    GlobalLockGuard names = LockGlobal(devNames);
+    if (!names) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const auto* block = static_cast<const wchar_t*>(names.get().pointer);
+    const SIZE_T units = GlobalSize(devNames) / sizeof(wchar_t);
+    const WORD device = static_cast<const DEVNAMES*>(names.get().pointer)->wDeviceOffset;
+    if (units < sizeof(DEVNAMES) / sizeof(wchar_t) || device >= units || !wmemchr(block + device, 0, units - device)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    GlobalLockGuard mode = LockGlobal(devMode);
+    return CreateDCW(nullptr, block + device, nullptr, static_cast<const DEVMODEW*>(mode.get().pointer));
+}
+
 void PrintCommand() {
     OwnedPrintJob owned(static_cast<PrintJob*>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, sizeof(PrintJob))));
     if (!owned) {
@@ -332,8 +350,9 @@ void PrintCommand() {
     pd.lStructSize = sizeof pd;
     pd.hwndOwner = g_state.mainWindow;
     // Printing the selection is preselected when there is one and greyed when not; the dialog then gives
-    // PD_SELECTION back only when that choice was made.
-    pd.Flags = PD_RETURNDC | PD_SELECTION | (start == end ? PD_NOSELECTION : 0);
+    // PD_SELECTION back only when that choice was made. The device context is made here from what the
+    // dialog returns rather than by the dialog (PD_RETURNDC), which passes the DEVNAMES driver name on.
+    pd.Flags = PD_SELECTION | (start == end ? PD_NOSELECTION : 0);
     pd.nFromPage = 1;
     pd.nToPage = 65535;
     pd.nMinPage = 1;
@@ -344,8 +363,13 @@ void PrintCommand() {
     const BOOL confirmed = PrintDlgW(&pd);
     g_state.printerDevMode = pd.hDevMode;
     g_state.printerDevNames = pd.hDevNames;
-    if (!confirmed || !pd.hDC)
+    if (!confirmed)
         return;
+    pd.hDC = CreatePrinterDC(pd.hDevNames, pd.hDevMode);
+    if (!pd.hDC) {
+        ShowPrintError(); // the printer chosen cannot be reached: as for a job that fails at its start
+        return;
+    }
     RunPrintJob(owned.release());
 }
 

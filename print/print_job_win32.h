@@ -42,6 +42,12 @@ struct PrintJob {
     int footerHeight;
 };
 
+// The printer's device context for the settings the Print or Page Setup dialog returned: the device named in
+// DEVNAMES with the choices of DEVMODE (none: the printer's own defaults). GDI goes by the device name; the
+// driver name in DEVNAMES differs between platforms and is not passed. Null when DEVNAMES names no device
+// within its block or the printer cannot be reached.
+HDC CreatePrinterDC(HGLOBAL devNames, HGLOBAL devMode);
+
 // What PrintCommand does once the Print dialog is confirmed: the progress dialog runs the job (which it
 // owns and frees, with its device context), and a failure is reported. Returns when the job has ended.
 void RunPrintJob(PrintJob* job);

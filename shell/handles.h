@@ -79,7 +79,7 @@ template <class T> struct GdiObjectTraits : NullIsEmpty<T> {
 };
 template <class T> using GdiObject = Unique<GdiObjectTraits<T>>;
 
-// A device context from CreateDCW / CreateCompatibleDC (or a printer's from PrintDlgW), deleted with DeleteDC.
+// A device context from CreateDCW / CreateCompatibleDC (a printer's among them), deleted with DeleteDC.
 struct DeviceContextTraits : NullIsEmpty<HDC> {
     static void Close(HDC dc) { DeleteDC(dc); }
 };

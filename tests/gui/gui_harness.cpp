@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "resources/resource.h"
@@ -547,14 +549,63 @@ HICON MessageBoxIcon(HWND box) {
     return reinterpret_cast<HICON>(icon);
 }
 
-void NameDefaultPrinter() {
+namespace {
+
+constexpr wchar_t kPrinterListKeys[][64] = {L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Devices",
+                                            L"Software\\Microsoft\\Windows NT\\CurrentVersion\\PrinterPorts"};
+
+struct RegistryString {
+    std::wstring key;
+    std::wstring name;
+    std::wstring value;
+};
+std::vector<RegistryString> g_userPrinters;
+
+void SetRegistryString(const std::wstring& path, const std::wstring& name, const std::wstring& value) {
     HKEY created = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", 0, nullptr, 0,
-                        KEY_SET_VALUE, nullptr, &created, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &created, nullptr) !=
+        ERROR_SUCCESS)
         return;
     RegistryKey key(created);
-    const wchar_t device[] = L"PDF,wineps.drv,CUPS:PDF";
-    RegSetValueExW(key.get(), L"device", 0, REG_SZ, reinterpret_cast<const BYTE*>(device), sizeof device);
+    RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+} // namespace
+
+void RememberUserPrinters() {
+    g_userPrinters.clear();
+    for (const wchar_t* path : kPrinterListKeys) {
+        HKEY opened = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, &opened) != ERROR_SUCCESS)
+            continue;
+        RegistryKey key(opened);
+        for (DWORD i = 0;; ++i) {
+            wchar_t name[256];
+            wchar_t value[512];
+            DWORD nameLength = 256;
+            DWORD bytes = sizeof value - sizeof(wchar_t);
+            DWORD type = 0;
+            const LONG result =
+                RegEnumValueW(key.get(), i, name, &nameLength, nullptr, &type, reinterpret_cast<BYTE*>(value), &bytes);
+            if (result == ERROR_NO_MORE_ITEMS)
+                break;
+            if (result != ERROR_SUCCESS || type != REG_SZ)
+                continue;
+            value[bytes / sizeof(wchar_t)] = 0;
+            g_userPrinters.push_back({path, name, value});
+        }
+    }
+}
+
+void NameDefaultPrinter() {
+    std::wstring pdf = L"wineps.drv,CUPS:PDF"; // the driver and port of the printer "PDF" when none was read
+    for (const RegistryString& entry : g_userPrinters) {
+        SetRegistryString(entry.key, entry.name, entry.value);
+        if (entry.key == kPrinterListKeys[0] && entry.name == L"PDF")
+            pdf = entry.value;
+    }
+    SetRegistryString(L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", L"device", L"PDF," + pdf);
 }
 
 bool HasRequiredLanguage() {

@@ -158,8 +158,13 @@ std::wstring SystemErrorText(DWORD code);
 std::wstring MessageBoxText(HWND box);
 HICON MessageBoxIcon(HWND box);
 
-// Names the spooler's printer "PDF" as the default one: the scratch HKEY_CURRENT_USER has none of its own,
-// and the Print and Page Setup dialogs want one. Call before the dialog opens.
+// Reads the user's printer list (the Devices and PrinterPorts keys of HKEY_CURRENT_USER) while it is still
+// the user's: the test program's main calls it before redirecting HKEY_CURRENT_USER to the scratch key.
+void RememberUserPrinters();
+// Gives the scratch HKEY_CURRENT_USER the printer list remembered above and names the spooler's printer "PDF"
+// as the default one: the Print and Page Setup dialogs want a default, and GDI finds a printer's driver by
+// its name in that list, for our device contexts and for those the spooler makes to play a job back.
+// Call before the dialog opens.
 void NameDefaultPrinter();
 
 // False when INKWARDEN_REQUIRE_LANGUAGE names a language (decimal LANGID) other than this process's

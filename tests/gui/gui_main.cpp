@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
+    RememberUserPrinters();
     std::wstring scratchName = std::wstring(kScratchKey) + L"\\" + std::to_wstring(GetCurrentProcessId());
     HKEY scratch = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, scratchName.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &scratch,

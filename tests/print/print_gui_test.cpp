@@ -339,9 +339,7 @@ struct NoProgress final : PrintProgress {
 };
 
 int LayoutPageCount(const std::wstring& text) {
-    DeviceContext printerDc(CreateDCW(L"WINSPOOL", L"PDF", nullptr, nullptr));
-    if (!printerDc)
-        printerDc.reset(CreateDCW(L"wineps.drv", L"PDF", nullptr, nullptr));
+    DeviceContext printerDc(CreateDCW(nullptr, L"PDF", nullptr, nullptr));
     if (!printerDc) {
         printf("no device context for the PDF printer: error %lu\n", GetLastError());
         return -1;
@@ -499,6 +497,92 @@ TEST_F(PrintTest, PrinterSettingsSurviveACancelledPrintDialog) {
     ASSERT_NE(nullptr, g_state.printerDevNames);
     EXPECT_NE(nullptr, g_state.printerDevMode);
     EXPECT_EQ(L"PDF", DeviceName(g_state.printerDevNames));
+}
+
+// ---- The printer's device context from the dialogs' blocks ----
+
+// A DEVNAMES block as the dialogs make it: the header, then the driver, device and output names.
+GlobalMemory DevNames(const std::wstring& driver, const std::wstring& device, WORD deviceOffset = 0) {
+    const std::wstring output = L"CUPS:PDF";
+    const size_t header = sizeof(DEVNAMES) / sizeof(wchar_t);
+    const size_t units = header + driver.size() + 1 + device.size() + 1 + output.size() + 1;
+    GlobalMemory block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, units * sizeof(wchar_t)));
+    GlobalLockGuard lock = LockGlobal(block.get());
+    if (!lock)
+        return GlobalMemory();
+    auto* names = static_cast<DEVNAMES*>(lock.get().pointer);
+    auto* text = static_cast<wchar_t*>(lock.get().pointer);
+    names->wDriverOffset = static_cast<WORD>(header);
+    names->wDeviceOffset = static_cast<WORD>(header + driver.size() + 1);
+    names->wOutputOffset = static_cast<WORD>(names->wDeviceOffset + device.size() + 1);
+    std::copy(driver.begin(), driver.end(), text + names->wDriverOffset);
+    std::copy(device.begin(), device.end(), text + names->wDeviceOffset);
+    std::copy(output.begin(), output.end(), text + names->wOutputOffset);
+    if (deviceOffset)
+        names->wDeviceOffset = deviceOffset;
+    return block;
+}
+
+struct PrinterDcCase {
+    const char* name;
+    std::wstring driver;
+    std::wstring device;
+    WORD deviceOffset; // 0: where the device name is
+    bool made;
+};
+
+class PrinterDc : public PrintTest, public testing::WithParamInterface<PrinterDcCase> {};
+
+// The driver name in DEVNAMES differs between platforms (and between Wines: "winspool", "wineps.drv" or the
+// driver's path): the device context must come from the device name whatever the driver is called.
+TEST_P(PrinterDc, ComesFromTheDeviceNameAlone) {
+    const PrinterDcCase& c = GetParam();
+    GlobalMemory names = DevNames(c.driver, c.device, c.deviceOffset);
+    ASSERT_TRUE(names);
+    DeviceContext dc(CreatePrinterDC(names.get(), nullptr));
+    ASSERT_EQ(c.made, static_cast<bool>(dc)) << "error " << GetLastError();
+    if (dc) {
+        EXPECT_EQ(DT_RASPRINTER, GetDeviceCaps(dc.get(), TECHNOLOGY));
+        EXPECT_GT(GetDeviceCaps(dc.get(), HORZRES), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Print, PrinterDc,
+    testing::Values(PrinterDcCase{"DriverWinspool", L"winspool", L"PDF", 0, true},
+                    PrinterDcCase{"DriverWinspoolUpperCase", L"WINSPOOL", L"PDF", 0, true},
+                    PrinterDcCase{"DriverWineps", L"wineps.drv", L"PDF", 0, true},
+                    PrinterDcCase{"DriverPath", L"C:\\windows\\system32\\spool\\drivers\\w32x86\\3\\wineps.drv", L"PDF",
+                                  0, true},
+                    PrinterDcCase{"NoDriverName", L"", L"PDF", 0, true},
+                    PrinterDcCase{"UnknownDriver", L"no-such-driver", L"PDF", 0, true},
+                    PrinterDcCase{"UnknownPrinter", L"winspool", L"No Such Printer", 0, false},
+                    PrinterDcCase{"DeviceOffsetBeyondTheBlock", L"winspool", L"PDF", 0x7fff, false}),
+    [](const testing::TestParamInfo<PrinterDcCase>& info) { return info.param.name; });
+
+TEST_F(PrintTest, PrinterDcTakesTheDevModeChoices) {
+    // The printer's defaults as the dialogs hand them over, then turned to landscape.
+    PRINTDLGW pd{};
+    pd.lStructSize = sizeof pd;
+    pd.Flags = PD_RETURNDEFAULT;
+    ASSERT_TRUE(PrintDlgW(&pd)) << "no default printer: " << CommDlgExtendedError();
+    GlobalMemory names(pd.hDevNames);
+    GlobalMemory mode(pd.hDevMode);
+    ASSERT_EQ(L"PDF", DeviceName(names.get()));
+    DeviceContext portrait(CreatePrinterDC(names.get(), mode.get()));
+    ASSERT_TRUE(portrait);
+    {
+        GlobalLockGuard lock = LockGlobal(mode.get());
+        ASSERT_TRUE(lock);
+        auto* devMode = static_cast<DEVMODEW*>(lock.get().pointer);
+        devMode->dmOrientation = DMORIENT_LANDSCAPE;
+        devMode->dmFields |= DM_ORIENTATION;
+    }
+    DeviceContext landscape(CreatePrinterDC(names.get(), mode.get()));
+    ASSERT_TRUE(landscape);
+    EXPECT_LT(GetDeviceCaps(portrait.get(), HORZRES), GetDeviceCaps(portrait.get(), VERTRES));
+    EXPECT_EQ(GetDeviceCaps(portrait.get(), HORZRES), GetDeviceCaps(landscape.get(), VERTRES));
+    EXPECT_EQ(GetDeviceCaps(portrait.get(), VERTRES), GetDeviceCaps(landscape.get(), HORZRES));
 }
 
 // ---- Page Setup ----
@@ -727,12 +811,11 @@ PrintJob* NewPdfJob() {
         return nullptr;
     PRINTDLGW& pd = job->printDialog;
     pd.lStructSize = sizeof pd;
-    pd.Flags = PD_RETURNDC;
     pd.nFromPage = 1;
     pd.nToPage = 65535;
     pd.nCopies = 1;
-    // The scratch HKEY_CURRENT_USER of the test program hides the WINSPOOL name; the driver's works.
-    pd.hDC = CreateDCW(L"wineps.drv", L"PDF", nullptr, nullptr);
+    // By the device name alone, as the program makes it.
+    pd.hDC = CreateDCW(nullptr, L"PDF", nullptr, nullptr);
     if (!pd.hDC)
         return nullptr;
     owner.release(); // the job's owner is whoever runs it
