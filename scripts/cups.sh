@@ -15,6 +15,9 @@ if [[ ${1:-} == --output-folder ]]; then
     exit 0
 fi
 
+# shellcheck source=scripts/env.sh
+source "$(cd "$(dirname "$0")" && pwd)/env.sh"
+
 sudo_cmd=()
 if [[ $(id -u) -ne 0 ]]; then
     sudo_cmd=(sudo)
@@ -24,7 +27,8 @@ command -v cupsd >/dev/null || { echo "cups.sh: cupsd is not installed (scripts/
 
 if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
     # cupsd forks into the background by itself; no service manager is assumed.
-    "${sudo_cmd[@]}" cupsd </dev/null >/dev/null 2>&1 || true
+    # Without the spooler lock's descriptors: a daemon that kept them would hold the lock for ever.
+    "${sudo_cmd[@]}" cupsd </dev/null >/dev/null 2>&1 8>&- 9>&- || true
     for _ in $(seq 1 100); do
         lpstat -r 2>/dev/null | grep -q 'is running' && break
         sleep 0.1
@@ -39,12 +43,20 @@ if ! lpstat -p PDF >/dev/null 2>&1; then
     # lpadmin warns that printer drivers are deprecated; that line is noise here, anything else is not.
     "${sudo_cmd[@]}" lpadmin -p PDF -v cups-pdf:/ -E "${model[@]}" 2> >(grep -v 'drivers are deprecated' >&2)
 fi
-# A queue left disabled or rejecting (for example by a failure test) is put back in service.
-if lpstat -p PDF 2>/dev/null | grep -q disabled; then
-    "${sudo_cmd[@]}" cupsenable PDF
-fi
-if lpstat -a PDF 2>/dev/null | grep -q 'not accepting'; then
-    "${sudo_cmd[@]}" cupsaccept PDF
+# A queue left disabled or rejecting (for example by a failure test) is put back in service. The queue is the
+# machine's: another checkout's printing test may be making it reject jobs right now, so this waits for the
+# spooler lock (scripts/env.sh) unless the caller holds it, and looks again under it.
+out_of_service() { lpstat -p PDF 2>/dev/null | grep -q disabled || lpstat -a PDF 2>/dev/null | grep -q 'not accepting'; }
+restore_service() {
+    if lpstat -p PDF 2>/dev/null | grep -q disabled; then
+        "${sudo_cmd[@]}" cupsenable PDF
+    fi
+    if lpstat -a PDF 2>/dev/null | grep -q 'not accepting'; then
+        "${sudo_cmd[@]}" cupsaccept PDF
+    fi
+}
+if out_of_service; then
+    with_spooler restore_service
 fi
 if [[ $(lpstat -d 2>/dev/null) != *": PDF" ]]; then
     "${sudo_cmd[@]}" lpadmin -d PDF

@@ -53,7 +53,18 @@ install_marlett() {
 
 # The spooler and cups-pdf's output folder belong to the machine, not to a checkout: a script that prints
 # holds this lock until it ends, so two checkouts testing at once never see each other's jobs.
+# Whatever it runs knows the lock is held (INKWARDEN_SPOOLER_HELD) and does not wait for it again.
+spooler_lock=${TMPDIR:-/tmp}/inkwarden-spooler.lock
 hold_spooler() {
-    exec 9>"${TMPDIR:-/tmp}/inkwarden-spooler.lock"
+    exec 9>"$spooler_lock"
     flock 9
+    export INKWARDEN_SPOOLER_HELD=1
+}
+# with_spooler COMMAND...: runs the command under that lock, for as long as it runs (at once when it is held).
+with_spooler() {
+    if [[ -n ${INKWARDEN_SPOOLER_HELD:-} ]]; then
+        "$@"
+        return
+    fi
+    (flock 8 && INKWARDEN_SPOOLER_HELD=1 "$@") 8>"$spooler_lock"
 }

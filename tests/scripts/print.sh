@@ -206,6 +206,15 @@ run_gui cancel 'PrintTest.CancelAtRandomMomentsAlwaysEnds'
 # ---- A queue that rejects jobs: the job fails and says so ----
 if cupsreject PDF 2>/dev/null; then
     run_gui failure 'Spooler/PrintFailure.*' INKWARDEN_PRINTER_REJECTS=1
+    # Another checkout's setup (scripts/cups.sh, which puts a rejecting queue back in service) waits for the
+    # spooler lock this script holds, instead of taking the queue back in the middle of a failure test.
+    setsid env -u INKWARDEN_SPOOLER_HELD "$root/scripts/cups.sh" >/dev/null 2>&1 &
+    other=$!
+    sleep 2
+    check "another checkout's setup leaves the rejecting queue alone while the spooler is held" \
+        bash -c 'lpstat -a PDF 2>/dev/null | grep -q "not accepting"'
+    kill -- -"$other" 2>/dev/null
+    wait "$other" 2>/dev/null
     cupsaccept PDF
 else
     fail "could not make the PDF queue reject jobs"
