@@ -8,6 +8,9 @@
 #   scripts/debian-chroot.sh [--suite trixie] [--dir DIR] [--mirror URL] [--reuse]
 #     DIR     where the chroot is made (default build/chroot-SUITE); made afresh unless --reuse is given
 #             and DIR already holds a finished bootstrap
+#   scripts/debian-chroot.sh [--suite ...] [--dir DIR] --run COMMAND
+#     runs COMMAND in the clone of an earlier run (/root/inkwarden), with the same mounts and in a network
+#     namespace of its own as make test was, e.g. to look into a failure with WINEDEBUG set
 #   INKWARDEN_XVFB  the virtual display inside the chroot (default 102)
 # Everything it mounts lives in a mount namespace of its own, so the mounts end with the script even when
 # it is killed; it also unmounts them itself on exit. Not part of make test: CI stays on the machine's
@@ -19,13 +22,15 @@ suite=trixie
 dir=
 mirror=http://deb.debian.org/debian
 reuse=false
+run=
 while [[ $# -gt 0 ]]; do
     case $1 in
     --suite) suite=$2; shift 2 ;;
     --dir) dir=$2; shift 2 ;;
     --mirror) mirror=$2; shift 2 ;;
     --reuse) reuse=true; shift ;;
-    *) echo "usage: scripts/debian-chroot.sh [--suite SUITE] [--dir DIR] [--mirror URL] [--reuse]" >&2; exit 2 ;;
+    --run) run=$2; reuse=true; shift 2 ;;
+    *) echo "usage: scripts/debian-chroot.sh [--suite SUITE] [--dir DIR] [--mirror URL] [--reuse | --run COMMAND]" >&2; exit 2 ;;
     esac
 done
 dir=${dir:-$root/build/chroot-$suite}
@@ -35,8 +40,9 @@ display=${INKWARDEN_XVFB:-102}
 
 # Into a private mount namespace first: nothing mounted below can outlive the script or show on the machine.
 if [[ -z ${INKWARDEN_CHROOT_NAMESPACE:-} ]]; then
-    INKWARDEN_CHROOT_NAMESPACE=1 exec unshare --mount --propagation private -- "$0" --suite "$suite" \
-        --dir "$dir" --mirror "$mirror" $($reuse && echo --reuse)
+    again=(--suite "$suite" --dir "$dir" --mirror "$mirror")
+    if [[ -n $run ]]; then again+=(--run "$run"); elif $reuse; then again+=(--reuse); fi
+    INKWARDEN_CHROOT_NAMESPACE=1 exec unshare --mount --propagation private -- "$0" "${again[@]}"
 fi
 
 say() { echo "debian-chroot: $*"; }
@@ -57,6 +63,11 @@ mount_at() { # mount_at TARGET MOUNT-ARGUMENTS...
     mount "$@" "$target"
     mounted+=("$target")
 }
+
+if [[ -n $run && ! -d $dir/root/inkwarden ]]; then
+    echo "debian-chroot: --run needs the clone of an earlier run in $dir/root/inkwarden" >&2
+    exit 1
+fi
 
 # A folder with mounts left in it is never removed: /dev bound into it would go with it.
 if ! $reuse || [[ ! -f $dir/.inkwarden-bootstrapped ]]; then
@@ -84,10 +95,41 @@ mount_at "$dir/dev/shm" -t tmpfs -o mode=1777 shm
 mount_at "$dir/tmp" -t tmpfs -o mode=1777,size=4g tmp
 cp -L /etc/resolv.conf "$dir/etc/resolv.conf"
 
+chroot_env=(/usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+    LANG=C.UTF-8 TERM=dumb INKWARDEN_XVFB="$display" JOBS="${JOBS:-6}")
 in_chroot() { # in_chroot COMMAND: runs a bash command line as root in the chroot, with a clean environment
-    chroot "$dir" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        LANG=C.UTF-8 TERM=dumb INKWARDEN_XVFB="$display" /bin/bash -c "$1"
+    chroot "$dir" "${chroot_env[@]}" /bin/bash -c "$1"
 }
+# offline COMMAND: the same without the network, in a namespace with only the loopback (the spooler listens there)
+offline() {
+    unshare --net -- /bin/bash -c 'ip link set lo up && exec "$@"' _ chroot "$dir" "${chroot_env[@]}" /bin/bash -c "$1"
+}
+# The servers the tests leave running in the chroot (cupsd, Xvfb, wineserver) end before the mounts go.
+# Wine's own services do not always end on SIGTERM: what is left after a second gets SIGKILL.
+chroot_processes() {
+    local pid
+    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+        [[ $(readlink "/proc/$pid/root" 2>/dev/null) == "$(realpath "$dir")" ]] && echo "$pid"
+    done
+}
+end_chroot_processes() {
+    local left
+    left=$(chroot_processes)
+    [[ -n $left ]] || return 0
+    kill $left 2>/dev/null
+    sleep 1
+    left=$(chroot_processes)
+    [[ -z $left ]] || kill -9 $left 2>/dev/null
+    sleep 0.2
+}
+
+if [[ -n $run ]]; then
+    set +e
+    offline "cd /root/inkwarden && $run"
+    status=$?
+    end_chroot_processes
+    exit $status
+fi
 
 # The set-up line is taken from README.md as it stands, so that what is tried is what the README says.
 setup_line=$(sed -n 's/^    \(apt-get update [^#]*[^ #]\) *\(#.*\)\?$/\1/p' "$root/README.md" | head -n1)
@@ -103,7 +145,7 @@ in_chroot "rm -rf /root/inkwarden && git clone -q /mnt/inkwarden-source /root/in
     { echo "debian-chroot: git clone in the chroot failed" >&2; exit 1; }
 umount "$dir/mnt/inkwarden-source"
 unset 'mounted[${#mounted[@]}-1]'
-commit=$(git -C "$root" rev-parse --short HEAD)
+commit=$(in_chroot "git -C /root/inkwarden rev-parse --short HEAD")
 
 # With the network: what make test would fetch, by the project's own scripts (packages, PCRE2's source).
 say "fetching packages and PCRE2's source (network)"
@@ -118,18 +160,11 @@ say "$(. "$dir/etc/os-release" && echo "$PRETTY_NAME"), $wine_version, commit $c
 say "make test (no network; log: $dir.make-test.log)"
 started=$(date +%s)
 set +e
-unshare --net -- /bin/bash -c 'ip link set lo up && exec "$@"' _ \
-    chroot "$dir" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 TERM=dumb INKWARDEN_XVFB="$display" JOBS="${JOBS:-6}" \
-    /bin/bash -c 'cd /root/inkwarden && make test' >"$dir.make-test.log" 2>&1
+offline "cd /root/inkwarden && make test" >"$dir.make-test.log" 2>&1
 status=$?
 set -e
 ended=$(date +%s)
-# The tests leave their servers (cupsd, Xvfb, wineserver) running in the chroot: end them before unmounting.
-for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-    [[ $(readlink "/proc/$pid/root" 2>/dev/null) == "$(realpath "$dir")" ]] && kill "$pid" 2>/dev/null
-done
-sleep 1
+end_chroot_processes
 tail -n 3 "$dir.make-test.log"
 say "$(grep -E '^[0-9]+ passed, [0-9]+ failed' "$dir.make-test.log" | tail -n1 || echo "no closing line"), $((ended - started)) s, $wine_version, commit $commit"
 exit $status
