@@ -204,8 +204,17 @@ fi
 run_gui cancel 'PrintTest.CancelAtRandomMomentsAlwaysEnds'
 
 # ---- A queue that rejects jobs: the job fails and says so ----
+# Wine before 10 hands the job to CUPS at EndDoc and the refusal back to the program. Wine 10 spools the job
+# itself, so EndDoc succeeds as on Windows; its print processor meets the refusal later and then deadlocks
+# on two of its own locks (the program's main thread among the waiters): there the cases cannot run.
+wine_version=$(wine --version 2>/dev/null)
+wine_major=$(sed -n 's/^wine-\([0-9]*\).*/\1/p' <<<"$wine_version")
 if cupsreject PDF 2>/dev/null; then
-    run_gui failure 'Spooler/PrintFailure.*' INKWARDEN_PRINTER_REJECTS=1
+    if [[ ${wine_major:-0} -lt 10 ]]; then
+        run_gui failure 'Spooler/PrintFailure.*' INKWARDEN_PRINTER_REJECTS=1
+    else
+        echo "not run under $wine_version: the failure cases on a queue that rejects jobs (its spooler deadlocks)"
+    fi
     # Another checkout's setup (scripts/cups.sh, which puts a rejecting queue back in service) waits for the
     # spooler lock this script holds, instead of taking the queue back in the middle of a failure test.
     setsid env -u INKWARDEN_SPOOLER_HELD "$root/scripts/cups.sh" >/dev/null 2>&1 &
