@@ -116,10 +116,10 @@ end_chroot_processes() {
     local left
     left=$(chroot_processes)
     [[ -n $left ]] || return 0
-    kill $left 2>/dev/null
+    kill $left 2>/dev/null || true
     sleep 1
     left=$(chroot_processes)
-    [[ -z $left ]] || kill -9 $left 2>/dev/null
+    [[ -z $left ]] || kill -9 $left 2>/dev/null || true
     sleep 0.2
 }
 
