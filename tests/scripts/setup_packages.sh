@@ -6,10 +6,8 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 setup=$root/scripts/setup.sh
-passed=0
-failed=0
-pass() { echo "PASS $*"; passed=$((passed + 1)); }
-fail() { echo "FAIL $*"; failed=$((failed + 1)); }
+source "$root/tests/support/counting.sh"
+# check DESCRIPTION CONDITION: passes when the condition (shell code, run here) holds
 check() { if eval "$2"; then pass "$1"; else fail "$1"; fi; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -81,5 +79,4 @@ out=$(PATH=$tmp/bin:$PATH "$setup" --packages 2>&1)
 check "with all present, setup --packages runs no apt-get and prints nothing" \
     '[[ ! -e $tmp/apt-calls && -z $out ]]'
 
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish
