@@ -86,6 +86,33 @@ Occurrence FindPlain(const SearchRequest& request, const char16_t* text, uint32_
     return {};
 }
 
+// The next regular-expression occurrence after the selection (down) or the last one before upLimit (up),
+// and with wrapAround, when there is none, the first or the last of the whole text. limitStop and
+// matchError tell whether the last scan ended because the library gave up.
+Occurrence FindRegex(const SearchRequest& request, RegexMatcher& matcher, const char16_t* text, uint32_t count,
+                     uint32_t selEnd, uint32_t upLimit, bool notEmptyAtStart, bool* limitStop, int* matchError) {
+    const bool down = (request.flags & kFindDown) != 0;
+    const bool wholeWord = (request.flags & kFindWholeWord) != 0;
+    Occurrence found;
+    RegexOccurrences scan(matcher, text, count, wholeWord);
+    found.found = down ? scan.Down(selEnd, notEmptyAtStart, &found.start, &found.end)
+                       : scan.Up(upLimit, &found.start, &found.end);
+    *limitStop = !found.found && scan.StoppedByLimit();
+    *matchError = scan.MatchError();
+    // A search the library gave up on says so rather than going round.
+    if (found.found || !request.wrapAround || *limitStop)
+        return found;
+    // A scan of its own: the first one's check of the text's UTF-16 reached only from where it began. From
+    // the start nothing is skipped (an empty occurrence at 0 is the first), and up every occurrence, an empty
+    // one at the end too, begins before count + 1.
+    RegexOccurrences wrapped(matcher, text, count, wholeWord);
+    found.found =
+        down ? wrapped.Down(0, false, &found.start, &found.end) : wrapped.Up(count + 1, &found.start, &found.end);
+    *limitStop = !found.found && wrapped.StoppedByLimit();
+    *matchError = wrapped.MatchError();
+    return found;
+}
+
 } // namespace
 
 bool CompileRequestPattern(const SearchRequest& request, RegexMatcher& matcher, SearchReporter* reporter) {
@@ -148,15 +175,18 @@ bool FindOrReplace(const SearchRequest& request, EditTarget& target, SearchRepor
     if (nothingToFind) {
         // not found
     } else if (!request.useRegex) {
-        if (lock.text)
+        if (lock.text) {
             found = FindPlain(request, lock.text, lock.count, selStart, selEnd);
+            if (!found.found && request.wrapAround) {
+                // From the other end: down from the start, up from the end.
+                const uint32_t from = (request.flags & kFindDown) ? 0 : lock.count;
+                found = FindPlain(request, lock.text, lock.count, from, from);
+            }
+        }
     } else {
         // An empty document still has the empty text, where ^ or $ match.
-        RegexOccurrences scan(matcher, lock.text ? lock.text : u"", lock.count, (request.flags & kFindWholeWord) != 0);
-        found.found = (request.flags & kFindDown) ? scan.Down(selEnd, notEmptyAtStart, &found.start, &found.end)
-                                                  : scan.Up(upLimit, &found.start, &found.end);
-        limitStop = !found.found && scan.StoppedByLimit();
-        matchError = scan.MatchError();
+        found = FindRegex(request, matcher, lock.text ? lock.text : u"", lock.count, selEnd, upLimit, notEmptyAtStart,
+                          &limitStop, &matchError);
     }
     lock.Release();
 

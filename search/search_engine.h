@@ -13,6 +13,8 @@ struct SearchRequest {
     const char16_t* findWhat = u"";    // zero-terminated
     const char16_t* replaceWith = u""; // zero-terminated; regular expressions use the library's extended syntax
     bool useRegex = false;
+    // Find Next, Find Previous and Replace go on from the other end of the text when nothing lies ahead.
+    bool wrapAround = false;
 };
 
 class RegexMatcher;
@@ -40,7 +42,10 @@ void ReportSearchEnd(const SearchRequest& request, SearchReporter* reporter, boo
 // one as the caret at its place. Down, the search begins at the selection's end; an empty occurrence where
 // the caret already stands is not found again (nor, after an empty occurrence is replaced, at the caret
 // after the inserted text), so every step moves on. Up, it takes the last occurrence that begins before the
-// selection (before the replaced occurrence after a replacement). Messages go to reporter (may be null) only
+// selection (before the replaced occurrence after a replacement). With wrapAround, a search that finds nothing
+// ahead goes on from the other end: down the first occurrence from the start of the text, an empty one at 0
+// included; up the last one, an empty one at the end included. So only a text without any occurrence is
+// "not found", and a text with one occurrence selects it again. Messages go to reporter (may be null) only
 // when report is true; a replacement the library refuses is said and nothing is replaced. When stopCode is
 // given it receives the library's error code if the search ended because the library gave up (a resource
 // limit or no memory) rather than because nothing is there, and 0 otherwise.
@@ -52,5 +57,5 @@ bool FindOrReplace(const SearchRequest& request, EditTarget& target, SearchRepor
 // one counts, after an empty one the next may not be empty at the same place, and nothing put in is looked
 // at again), and the new text goes to the target as one edit. Reports as a Find Next would: a pattern that
 // does not compile, nothing found, the library giving up; a replacement the library refuses is said once
-// and nothing is replaced. Always returns false.
+// and nothing is replaced. wrapAround is not read: the run covers the whole text anyway. Always returns false.
 bool ReplaceAll(const SearchRequest& request, EditTarget& target, SearchReporter* reporter);

@@ -40,9 +40,11 @@ bool ReplaceAllStepwise(const SearchRequest& asked, MemoryEditTarget& target, Se
                         size_t* occurrences) {
     if (occurrences)
         *occurrences = 0;
-    // Replace All covers the whole document: the steps go down whatever the request's direction.
+    // Replace All covers the whole document: the steps go down whatever the request's direction, and end
+    // at its end whatever the request says of wrapping around.
     SearchRequest request = asked;
     request.flags |= kFindDown;
+    request.wrapAround = false;
     const std::u16string original = target.text;
     const uint32_t count = static_cast<uint32_t>(original.size());
 

@@ -1,3 +1,4 @@
+#include "document/utf_convert.h"
 #include "search/memory_edit_target.h"
 #include "search/regex_matcher.h"
 #include "search/search_engine.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -1105,6 +1107,497 @@ TEST(ReplaceAll, StopAfterSomeReplacementsIsStillReported) {
     ASSERT_EQ(fastReporter.messages.size(), 1u);
     EXPECT_EQ(fastReporter.messages[0].kind, Kind::SearchStopped);
     EXPECT_EQ(fastReporter.messages, stepwiseReporter.messages);
+}
+
+// ---- Wrap around ----
+
+using Range = std::pair<uint32_t, uint32_t>;
+
+// Steps with wrap around on, each from the selection the one before left: every step finds something and
+// says nothing; with thenNotFound one more step finds nothing, says so and leaves the selection.
+struct WrapCase {
+    const char* name;
+    std::u16string text;
+    Range from;
+    std::u16string find;
+    uint32_t flags = kDown;
+    bool regex = false;
+    bool replace = false; // every step is Replace
+    std::u16string replaceWith = u"";
+    std::vector<Range> steps;
+    bool thenNotFound = false;
+    std::optional<std::u16string> finalText = std::nullopt; // the text as it was when absent
+};
+
+void RunWrapCases(const std::vector<WrapCase>& cases) {
+    for (const WrapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryEditTarget target(c.text);
+        target.SetSelection(c.from.first, c.from.second);
+        SearchRequest request{c.flags, c.find.c_str(), c.replaceWith.c_str(), c.regex, true};
+        for (size_t k = 0; k < c.steps.size(); ++k) {
+            RecordingReporter reporter;
+            ASSERT_TRUE(FindOrReplace(request, target, &reporter, c.replace, true)) << "step " << k;
+            EXPECT_EQ(Range(target.selStart, target.selEnd), c.steps[k]) << "step " << k;
+            EXPECT_EQ(reporter.messages, std::vector<Msg>{}) << "step " << k;
+        }
+        if (c.thenNotFound) {
+            const Range before(target.selStart, target.selEnd);
+            RecordingReporter reporter;
+            EXPECT_FALSE(FindOrReplace(request, target, &reporter, c.replace, true));
+            EXPECT_EQ(reporter.messages, std::vector<Msg>{NotFound(c.find)});
+            if (!c.replace) {
+                EXPECT_EQ(Range(target.selStart, target.selEnd), before) << "the selection stays";
+            }
+        }
+        EXPECT_EQ(target.text, c.finalText.value_or(c.text));
+        EXPECT_FALSE(target.locked);
+    }
+}
+
+TEST(FindOrReplaceWrapAround, GoesOnFromTheOtherEndInBothDirections) {
+    RunWrapCases({
+        {.name = "plain down: round to the first",
+         .text = u"ab ab",
+         .from = {3, 5},
+         .find = u"ab",
+         .steps = {{0, 2}, {3, 5}, {0, 2}}},
+        {.name = "plain up: round to the last",
+         .text = u"ab ab",
+         .from = {0, 2},
+         .find = u"ab",
+         .flags = kUp,
+         .steps = {{3, 5}, {0, 2}, {3, 5}}},
+        {.name = "regex down",
+         .text = u"ab ab",
+         .from = {4, 4},
+         .find = u"a.",
+         .regex = true,
+         .steps = {{0, 2}, {3, 5}}},
+        {.name = "regex up",
+         .text = u"ab ab",
+         .from = {1, 1},
+         .find = u"a.",
+         .flags = kUp,
+         .regex = true,
+         .steps = {{0, 2}, {3, 5}, {0, 2}}},
+        // A document with exactly one occurrence: every step selects it again, and nothing is said.
+        {.name = "one occurrence, plain down",
+         .text = u"x ab y",
+         .from = {0, 0},
+         .find = u"ab",
+         .steps = {{2, 4}, {2, 4}, {2, 4}}},
+        {.name = "one occurrence, regex up",
+         .text = u"x ab y",
+         .from = {0, 0},
+         .find = u"a.",
+         .flags = kUp,
+         .regex = true,
+         .steps = {{2, 4}, {2, 4}}},
+        // An occurrence around the starting point is found when the search comes round to it.
+        {.name = "straddling the caret, plain down",
+         .text = u"xbcay",
+         .from = {2, 2},
+         .find = u"bca",
+         .steps = {{1, 4}, {1, 4}}},
+        {.name = "straddling the caret, regex down",
+         .text = u"xbcay",
+         .from = {2, 2},
+         .find = u"b.a",
+         .regex = true,
+         .steps = {{1, 4}, {1, 4}}},
+        {.name = "straddling the selection, plain down",
+         .text = u"xbcay",
+         .from = {2, 3},
+         .find = u"bca",
+         .steps = {{1, 4}}},
+        {.name = "straddling the caret, plain up",
+         .text = u"xbcay",
+         .from = {3, 3},
+         .find = u"bca",
+         .flags = kUp,
+         .steps = {{1, 4}, {1, 4}}},
+    });
+}
+
+// Empty occurrences across the wrap: the one at the caret is never found again while there is another, and
+// the empty one at the start (down) or at the end (up) is where the search comes round to.
+TEST(FindOrReplaceWrapAround, EmptyOccurrencesAreNeverReturnedTwiceInARow) {
+    RunWrapCases({
+        {.name = "^ down: round to the first line start",
+         .text = u"ab\r\ncd",
+         .from = {4, 4},
+         .find = u"^",
+         .regex = true,
+         .steps = {{0, 0}, {4, 4}, {0, 0}}},
+        {.name = "^ up: round to the last line start",
+         .text = u"ab\r\ncd",
+         .from = {0, 0},
+         .find = u"^",
+         .flags = kUp,
+         .regex = true,
+         .steps = {{4, 4}, {0, 0}, {4, 4}}},
+        {.name = "$ down: the end of the text, then round",
+         .text = u"ab\r\ncd",
+         .from = {0, 0},
+         .find = u"$",
+         .regex = true,
+         .steps = {{2, 2}, {6, 6}, {2, 2}}},
+        {.name = "$ up: round to the end of the text",
+         .text = u"ab\r\ncd",
+         .from = {6, 6},
+         .find = u"$",
+         .flags = kUp,
+         .regex = true,
+         .steps = {{2, 2}, {6, 6}, {2, 2}}},
+        {.name = "^|$ on one line, down: the two ends in turn",
+         .text = u"ab",
+         .from = {0, 0},
+         .find = u"^|$",
+         .regex = true,
+         .steps = {{2, 2}, {0, 0}, {2, 2}}},
+        {.name = "^|$ on one line, up",
+         .text = u"ab",
+         .from = {2, 2},
+         .find = u"^|$",
+         .flags = kUp,
+         .regex = true,
+         .steps = {{0, 0}, {2, 2}, {0, 0}}},
+        {.name = "x* down: perl's occurrences in order, then round",
+         .text = u"ax",
+         .from = {0, 0},
+         .find = u"x*",
+         .regex = true,
+         .steps = {{1, 2}, {2, 2}, {0, 0}, {1, 2}}},
+        {.name = "x* up",
+         .text = u"ax",
+         .from = {0, 0},
+         .find = u"x*",
+         .flags = kUp,
+         .regex = true,
+         .steps = {{2, 2}, {1, 2}, {0, 0}, {2, 2}}},
+        // The only occurrence is the empty one where the caret stands: as with any single occurrence, the
+        // search comes round to it and does not say "not found".
+        {.name = "an empty document: its one empty occurrence, down",
+         .text = u"",
+         .from = {0, 0},
+         .find = u"^",
+         .regex = true,
+         .steps = {{0, 0}, {0, 0}}},
+        {.name = "an empty document: its one empty occurrence, up",
+         .text = u"",
+         .from = {0, 0},
+         .find = u"$",
+         .flags = kUp,
+         .regex = true,
+         .steps = {{0, 0}, {0, 0}}},
+    });
+}
+
+// Whole word, case and characters outside the BMP judge occurrences on the way round exactly as before it.
+TEST(FindOrReplaceWrapAround, WholeWordCaseAndPairsAsWithoutWrapping) {
+    const std::u16string smile = u"\U0001F600";     // D83D DE00
+    const std::u16string ideograph = u"\U00020BB7"; // a letter
+    RunWrapCases({
+        {.name = "whole word, plain: past the parts of words",
+         .text = u"cat concat cat_",
+         .from = {4, 4},
+         .find = u"cat",
+         .flags = kDown | kWord,
+         .steps = {{0, 3}, {0, 3}}},
+        {.name = "whole word, regex: past the parts of words",
+         .text = u"cat concat cat_",
+         .from = {4, 4},
+         .find = u"cat",
+         .flags = kDown | kWord,
+         .regex = true,
+         .steps = {{0, 3}, {0, 3}}},
+        {.name = "whole word, plain up, a letter outside the BMP",
+         .text = ideograph + u"\u91CE " + ideograph,
+         .from = {0, 0},
+         .find = ideograph,
+         .flags = kUp | kWord,
+         .steps = {{4, 6}, {4, 6}}},
+        {.name = "match case: past the other case",
+         .text = u"Cat x cat",
+         .from = {6, 9},
+         .find = u"cat",
+         .flags = kDown | kCase,
+         .steps = {{6, 9}, {6, 9}}},
+        {.name = "ignore case: round to the other case",
+         .text = u"Cat x cat",
+         .from = {6, 9},
+         .find = u"cat",
+         .steps = {{0, 3}, {6, 9}}},
+        {.name = "plain ignore case folds ASCII only, also on the way round",
+         .text = u"\u00C9 x \u00E9",
+         .from = {4, 5},
+         .find = u"\u00E9",
+         .steps = {{4, 5}, {4, 5}}},
+        {.name = "regex ignore case folds e acute on the way round",
+         .text = u"\u00C9 x \u00E9",
+         .from = {4, 5},
+         .find = u"\u00E9",
+         .regex = true,
+         .steps = {{0, 1}, {4, 5}}},
+        {.name = "plain: a character outside the BMP",
+         .text = smile + u"a" + smile,
+         .from = {3, 5},
+         .find = smile,
+         .steps = {{0, 2}, {3, 5}}},
+        {.name = "regex down: the dot takes a pair whole",
+         .text = u"a" + ideograph,
+         .from = {1, 3},
+         .find = u".",
+         .regex = true,
+         .steps = {{0, 1}, {1, 3}}},
+        {.name = "regex up: round to the pair at the end",
+         .text = u"a" + ideograph,
+         .from = {0, 1},
+         .find = u".",
+         .flags = kUp,
+         .regex = true,
+         .steps = {{1, 3}, {0, 1}}},
+        {.name = "regex: empty occurrences beside a pair, round",
+         .text = smile + u"x",
+         .from = {3, 3},
+         .find = u"x*",
+         .regex = true,
+         .steps = {{0, 0}, {2, 3}, {3, 3}, {0, 0}}},
+    });
+}
+
+TEST(FindOrReplaceWrapAround, ReplaceGoesOnFromTheOtherEnd) {
+    RunWrapCases({
+        {.name = "down: the last one replaced, the first selected, then nothing is left",
+         .text = u"a b a",
+         .from = {4, 5},
+         .find = u"a",
+         .replace = true,
+         .replaceWith = u"x",
+         .steps = {{0, 1}},
+         .thenNotFound = true,
+         .finalText = u"x b x"},
+        {.name = "up: the first one replaced, the last selected",
+         .text = u"a b a",
+         .from = {0, 1},
+         .find = u"a",
+         .flags = kUp,
+         .replace = true,
+         .replaceWith = u"x",
+         .steps = {{4, 5}},
+         .thenNotFound = true,
+         .finalText = u"x b x"},
+        {.name = "regex up",
+         .text = u"a b a",
+         .from = {0, 1},
+         .find = u"a",
+         .flags = kUp,
+         .regex = true,
+         .replace = true,
+         .replaceWith = u"x",
+         .steps = {{4, 5}},
+         .thenNotFound = true,
+         .finalText = u"x b x"},
+        // An empty occurrence replaced at the last line start: round to the first, which is replaced next.
+        {.name = "^ -> '> ' round to the first line",
+         .text = u"a\r\nb",
+         .from = {3, 3},
+         .find = u"^",
+         .regex = true,
+         .replace = true,
+         .replaceWith = u"> ",
+         .steps = {{0, 0}, {5, 5}},
+         .finalText = u"> a\r\n> b"},
+        // What was put in is text like any other: one replacement per step, never a loop.
+        {.name = "a replacement holding the search text is found again, a step at a time",
+         .text = u"ab",
+         .from = {0, 1},
+         .find = u"a",
+         .replace = true,
+         .replaceWith = u"aa",
+         .steps = {{0, 1}, {2, 3}},
+         .finalText = u"aaab"},
+    });
+}
+
+// "Cannot find" only when the whole document holds no occurrence: the selection stays.
+TEST(FindOrReplaceWrapAround, NotFoundOnlyWhenTheDocumentHoldsNone) {
+    const struct {
+        const char* name;
+        std::u16string text;
+        Range from;
+        std::u16string find;
+        uint32_t flags;
+        bool regex;
+    } cases[] = {
+        {"plain down", u"abc", {1, 1}, u"z", kDown, false},
+        {"plain up", u"abc", {1, 2}, u"z", kUp, false},
+        {"regex down", u"abc", {3, 3}, u"z+", kDown, true},
+        {"regex up", u"abc", {0, 0}, u"z+", kUp, true},
+        {"whole word: only parts of words", u"concat cat_", {3, 3}, u"cat", kDown | kWord, true},
+        {"an empty document", u"", {0, 0}, u"x", kUp, false},
+        {"half a line break is never an occurrence", u"a\r\nb", {4, 4}, u"\\n", kDown, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryEditTarget target(c.text);
+        target.SetSelection(c.from.first, c.from.second);
+        RecordingReporter reporter;
+        SearchRequest request{c.flags, c.find.c_str(), u"", c.regex, true};
+        EXPECT_FALSE(FindOrReplace(request, target, &reporter, false, true));
+        EXPECT_EQ(reporter.messages, std::vector<Msg>{NotFound(c.find)});
+        EXPECT_EQ(Range(target.selStart, target.selEnd), c.from);
+        EXPECT_FALSE(target.locked);
+    }
+}
+
+// A search the library gave up on says so, before the wrap and on the way round, and is not taken for "not
+// found".
+TEST(FindOrReplaceWrapAround, TheLibraryGivingUpIsSaidNotWrappedOver) {
+    const std::u16string heavy = std::u16string(5000, u'a') + u"b";
+    const struct {
+        const char* name;
+        std::u16string text;
+        uint32_t caret;
+        uint32_t flags;
+    } cases[] = {
+        // Going round would find the c before the caret, and pass over what the library could not search.
+        {"ahead of the caret, down", u"c" + heavy, 1, kDown},
+        {"ahead of the caret, up", heavy + u"c", 5002, kUp},
+        {"on the way round, down", heavy + u"c", 5002, kDown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryEditTarget target(c.text);
+        target.SetSelection(c.caret, c.caret);
+        RecordingReporter reporter;
+        SearchRequest request{c.flags, u"(a+)+$|c", u"", true, true};
+        int stopCode = 0;
+        EXPECT_FALSE(FindOrReplace(request, target, &reporter, false, true, &stopCode));
+        EXPECT_EQ(stopCode, PCRE2_ERROR_MATCHLIMIT);
+        ASSERT_EQ(reporter.messages.size(), 1u);
+        EXPECT_EQ(reporter.messages[0].kind, Kind::SearchStopped);
+        EXPECT_EQ(Range(target.selStart, target.selEnd), Range(c.caret, c.caret));
+    }
+}
+
+// The first occurrence of the whole text (down) or its last (up), made of steps without wrapping: the empty
+// occurrence at that end when the caret there is one (Replace takes it), else Find Next from there.
+std::optional<Range> OccurrenceAtTheOtherEnd(SearchRequest request, const std::u16string& text) {
+    request.wrapAround = false;
+    request.replaceWith = u"";
+    const uint32_t end = (request.flags & kFindDown) ? 0 : static_cast<uint32_t>(text.size());
+    MemoryEditTarget replaced(text);
+    replaced.SetSelection(end, end);
+    FindOrReplace(request, replaced, nullptr, true, false);
+    if (replaced.replaceCount == 1)
+        return Range(end, end);
+    MemoryEditTarget found(text);
+    found.SetSelection(end, end);
+    if (FindOrReplace(request, found, nullptr, false, false))
+        return Range(found.selStart, found.selEnd);
+    return std::nullopt;
+}
+
+// Over generated texts, patterns, directions and selections: with wrap around a step (Find Next or Replace)
+// is the step without it whenever that finds something; otherwise it is that step's replacement followed by
+// the occurrence at the other end of the text, or, when Replace All finds nothing there, the same "not
+// found".
+TEST(FindOrReplaceWrapAround, IsTheStepWithoutItOrTheOccurrenceAtTheOtherEnd) {
+    const char16_t* regexes[] = {u"a",   u"ab",    u"a*",     u"x*",         u"^",      u"$",      u"^|$",
+                                 u"\\b", u"a|ab",  u".",      u"(?<=a)b",    u"b(?=a)", u"\\s",    u"[^a]",
+                                 u"\\R", u"a\\r?", u"\u00E9", u"\\x{1F600}", u"b*?",    u"(?=b)|a"};
+    const char16_t* plains[] = {u"a", u"ab", u"ba", u"A", u" ", u"\r\n", u"\U0001F600", u"\u00E9", u"aa", u"\u00C9"};
+    const char16_t* pieces[] = {u"a", u"b", u"ab", u" ", u"\r\n", u"\U0001F600", u"\u00E9", u"\u00C9", u"A", u"x"};
+    std::mt19937 random(20261127);
+    int wrapped = 0, noneAtAll = 0;
+    for (int i = 0; i < 4000; ++i) {
+        std::u16string text;
+        for (int k = random() % 8; k > 0; --k)
+            text += pieces[random() % 10];
+        const bool regex = random() % 2;
+        const char16_t* find = regex ? regexes[random() % 20] : plains[random() % 10];
+        const uint32_t flags = (random() % 2 ? kDown : kUp) | (random() % 2 ? kWord : 0u) | (random() % 2 ? kCase : 0u);
+        const bool replace = random() % 3 == 0;
+        const uint32_t count = static_cast<uint32_t>(text.size());
+        uint32_t a = random() % (count + 1), b = random() % (count + 1);
+        if (random() % 2)
+            b = a; // a caret, as after an empty occurrence
+        const SearchRequest ahead{flags, find, u"-", regex, false};
+        SearchRequest wrapping = ahead;
+        wrapping.wrapAround = true;
+        SCOPED_TRACE(testing::Message() << "case " << i);
+
+        MemoryEditTarget without(text), with(text);
+        without.SetSelection(a, b);
+        with.SetSelection(a, b);
+        RecordingReporter withoutSaid, withSaid;
+        const bool foundWithout = FindOrReplace(ahead, without, &withoutSaid, replace, true);
+        const bool foundWith = FindOrReplace(wrapping, with, &withSaid, replace, true);
+        ASSERT_EQ(with.text, without.text) << "the replacement does not depend on wrapping";
+        if (foundWithout) {
+            ASSERT_TRUE(foundWith);
+            ASSERT_EQ(Range(with.selStart, with.selEnd), Range(without.selStart, without.selEnd));
+            ASSERT_EQ(withSaid.messages, withoutSaid.messages);
+            continue;
+        }
+        MemoryEditTarget all(without.text);
+        RecordingReporter allSaid;
+        ReplaceAll(ahead, all, &allSaid);
+        ASSERT_TRUE(allSaid.messages.empty() || allSaid.messages[0].kind == Kind::NotFound);
+        if (!allSaid.messages.empty()) {
+            ++noneAtAll;
+            ASSERT_FALSE(foundWith);
+            ASSERT_EQ(Range(with.selStart, with.selEnd), Range(without.selStart, without.selEnd));
+            ASSERT_EQ(withSaid.messages, withoutSaid.messages);
+            continue;
+        }
+        ++wrapped;
+        ASSERT_TRUE(foundWith) << "the text holds an occurrence";
+        ASSERT_TRUE(withSaid.messages.empty());
+        ASSERT_EQ(std::optional<Range>(Range(with.selStart, with.selEnd)), OccurrenceAtTheOtherEnd(ahead, with.text));
+        ASSERT_FALSE(with.locked);
+    }
+    // Enough of each kind for the rule to have been tried.
+    EXPECT_GE(wrapped, 400);
+    EXPECT_GE(noneAtAll, 400);
+}
+
+// Replace All covers the whole text from its start whatever wrap around says, and the stepwise reference
+// of it ends too.
+TEST(ReplaceAll, WrapAroundChangesNothing) {
+    const struct {
+        std::u16string text, find, replaceWith;
+        uint32_t flags;
+        bool regex;
+    } cases[] = {
+        {u"a b a", u"a", u"x", kDown, false},
+        {u"a b a", u"a", u"aa", kUp, false},
+        {u"ab\r\nab", u"^|b", u"-", kDown, true},
+        {u"ax", u"x*", u"-", kUp, true},
+        {u"cat concat", u"cat", u"dog", kDown | kWord, true},
+        {u"abc", u"z", u"y", kDown, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.find) + " on " + Utf16ToUtf8(c.text));
+        SearchRequest request{c.flags, c.find.c_str(), c.replaceWith.c_str(), c.regex, false};
+        MemoryEditTarget without(c.text), with(c.text), stepwise(c.text);
+        for (MemoryEditTarget* target : {&without, &with, &stepwise})
+            target->SetSelection(2, 2);
+        RecordingReporter withoutSaid, withSaid, stepwiseSaid;
+        ReplaceAll(request, without, &withoutSaid);
+        request.wrapAround = true;
+        ReplaceAll(request, with, &withSaid);
+        ReplaceAllStepwise(request, stepwise, &stepwiseSaid);
+        for (const MemoryEditTarget* target : {&with, &stepwise}) {
+            EXPECT_EQ(target->text, without.text);
+            EXPECT_EQ(Range(target->selStart, target->selEnd), Range(without.selStart, without.selEnd));
+        }
+        EXPECT_EQ(with.replaceCount, without.replaceCount);
+        EXPECT_EQ(withSaid.messages, withoutSaid.messages);
+        EXPECT_EQ(stepwiseSaid.messages, withoutSaid.messages);
+    }
 }
 
 } // namespace
