@@ -144,6 +144,7 @@
 #define IDC_FIND_MATCH_CASE 1040
 #define IDC_FIND_WHOLE_WORD 1041
 #define IDC_FIND_USE_REGEX 1042
+#define IDC_FIND_WRAP_AROUND 1110
 #define IDC_FIND_UP 1056
 #define IDC_FIND_DOWN 1057
 // The library gave up on a search (a resource limit): "%s" is the library's text.

@@ -5,7 +5,8 @@
 #include "shell/find_replace_request.h"
 
 UINT GetFindReplaceMessage();
-// Sets the shared request up for its first use: searching down in findText/replaceText, plain text.
+// Sets the shared request up for its first use: searching down in findText/replaceText, plain text; the
+// wrap-around setting loaded at start-up stays.
 void InitFindReplaceRequest();
 void OnFindCommand();
 void OnReplaceCommand();

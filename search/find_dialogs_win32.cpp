@@ -37,6 +37,7 @@ void InitDialog(HWND dialog, FindReplaceRequest* request, bool withReplace) {
     CheckDlgButton(dialog, IDC_FIND_MATCH_CASE, (request->Flags & FR_MATCHCASE) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, IDC_FIND_WHOLE_WORD, (request->Flags & FR_WHOLEWORD) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, IDC_FIND_USE_REGEX, request->useRegex ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_FIND_WRAP_AROUND, request->wrapAround ? BST_CHECKED : BST_UNCHECKED);
     CheckRadioButton(dialog, IDC_FIND_UP, IDC_FIND_DOWN, (request->Flags & FR_DOWN) ? IDC_FIND_DOWN : IDC_FIND_UP);
 }
 
@@ -79,6 +80,7 @@ void OnDialogCommand(HWND dialog, int id, bool withReplace) {
 
 void InitFindReplaceRequest() {
     FindReplaceRequest& request = g_state.findReplace;
+    const LONG wrapAround = request.wrapAround; // the stored setting, loaded before the first use
     ZeroMemory(&request, sizeof request);
     request.lStructSize = sizeof(FINDREPLACEW);
     request.hwndOwner = g_state.mainWindow;
@@ -88,6 +90,7 @@ void InitFindReplaceRequest() {
     request.wFindWhatLen = 512;
     request.wReplaceWithLen = 512;
     request.useRegex = 0;
+    request.wrapAround = wrapAround;
 }
 
 void ReadDialogFields(HWND dialog, FindReplaceRequest* request, bool withReplace) {
@@ -103,6 +106,7 @@ void ReadDialogFields(HWND dialog, FindReplaceRequest* request, bool withReplace
         flags |= FR_DOWN;
     request->Flags = flags;
     request->useRegex = IsDlgButtonChecked(dialog, IDC_FIND_USE_REGEX) == BST_CHECKED ? 1 : 0;
+    request->wrapAround = IsDlgButtonChecked(dialog, IDC_FIND_WRAP_AROUND) == BST_CHECKED ? 1 : 0;
 }
 
 INT_PTR CALLBACK FindDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -13,7 +13,8 @@ static_assert(sizeof(FINDREPLACEW) == 40, "the request's platform part is the 32
 
 namespace {
 
-// The engine's view of the request: its direction, whole-word and case bits, its texts and useRegex.
+// The engine's view of the request: its direction, whole-word and case bits, its texts, useRegex and
+// wrapAround.
 SearchRequest ToSearchRequest(const FindReplaceRequest* request) {
     SearchRequest search;
     search.flags = request->Flags & (FR_DOWN | FR_WHOLEWORD | FR_MATCHCASE);
@@ -22,6 +23,7 @@ SearchRequest ToSearchRequest(const FindReplaceRequest* request) {
     if (request->lpstrReplaceWith)
         search.replaceWith = reinterpret_cast<const char16_t*>(request->lpstrReplaceWith);
     search.useRegex = request->useRegex != 0;
+    search.wrapAround = request->wrapAround != 0;
     return search;
 }
 

@@ -87,6 +87,8 @@ void LoadSettings(WINDOWPLACEMENT* placement) {
     CopyUnits(g_state.footerTemplate, record.footerTemplate);
     CopyUnits(g_state.findText, record.findText);
     CopyUnits(g_state.replaceText, record.replaceText);
+    // Into the request before its first use, which keeps it (InitFindReplaceRequest).
+    g_state.findReplace.wrapAround = record.wrapAround;
     g_state.recoverySnapshots = record.recoverySnapshots;
 
     PlacementRecord p = PlacementFromSettings(record);
@@ -124,6 +126,7 @@ void SaveSettings() {
     CopyUnits(record.footerTemplate, g_state.footerTemplate);
     CopyUnits(record.findText, g_state.findText);
     CopyUnits(record.replaceText, g_state.replaceText);
+    record.wrapAround = g_state.findReplace.wrapAround;
     const RECT& normal = placement.rcNormalPosition;
     StorePlacement(PlacementRecord{placement.flags, placement.showCmd, placement.ptMinPosition.x,
                                    placement.ptMinPosition.y, normal.left, normal.top, normal.right, normal.bottom},

@@ -126,6 +126,7 @@ void ReadSettings(const RegistryValueSource* source, const SettingsDefaults& def
             r.windowHeight = height;
         ReadText(source, u"searchString", r.findText);
         ReadText(source, u"replaceString", r.replaceText);
+        ReadFlag(s, u"fWrapAround", &r.wrapAround);
         ReadFlag(s, u"fRecovery", &r.recoverySnapshots);
     }
 
@@ -167,6 +168,7 @@ void WriteSettings(RegistryValueSink& sink, const SettingsRecord& r, int32_t dpi
     sink.SetDword(u"iWindowPosDY", r.windowHeight);
     WriteText(sink, u"searchString", r.findText);
     WriteText(sink, u"replaceString", r.replaceText);
+    sink.SetDword(u"fWrapAround", r.wrapAround ? 1 : 0);
 }
 
 PlacementRecord PlacementFromSettings(const SettingsRecord& r) {

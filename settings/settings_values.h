@@ -66,6 +66,7 @@ struct SettingsRecord {
     char16_t footerTemplate[260];
     char16_t findText[512];
     char16_t replaceText[512];
+    int32_t wrapAround;        // "fWrapAround": Find Next and Replace go on from the other end
     int32_t recoverySnapshots; // "fRecovery"
 };
 
@@ -93,7 +94,7 @@ struct PlacementRecord {
 // an administrator set.
 void ReadSettings(const RegistryValueSource* source, const SettingsDefaults& defaults, int32_t dpiY,
                   SettingsRecord* record);
-// All 27 values, in the order in which they are written.
+// All 28 values, in the order in which they are written.
 void WriteSettings(RegistryValueSink& sink, const SettingsRecord& record, int32_t dpiY);
 
 PlacementRecord PlacementFromSettings(const SettingsRecord& record);

@@ -8,6 +8,8 @@
 
 #include "shell/editor_state.h"
 #include "app/startup.h"
+#include "resources/resource.h"
+#include "search/find_dialogs.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -64,20 +66,21 @@ protected:
     }
 };
 
-TEST_F(SettingsStoreTest, AFirstRunWritesAll27Values) {
+TEST_F(SettingsStoreTest, AFirstRunWritesAll28Values) {
     SaveSettings();
     RegistryKey key = OpenKey();
     DWORD count = 0;
     ASSERT_EQ(RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr,
                                nullptr, nullptr, nullptr),
               ERROR_SUCCESS);
-    EXPECT_EQ(count, 27u);
+    EXPECT_EQ(count, 28u);
     EXPECT_EQ(StoredString(L"lfFaceName"), L"Lucida Console");
     EXPECT_EQ(StoredString(L"szHeader"), L"&f");
     EXPECT_EQ(StoredString(L"szTrailer"), L"Page &p");
     EXPECT_EQ(StoredString(L"searchString"), L"");
     EXPECT_EQ(StoredDword(L"fStatusBar"), 1u);
     EXPECT_EQ(StoredDword(L"fWrap"), 0u);
+    EXPECT_EQ(StoredDword(L"fWrapAround"), 0u);
     EXPECT_EQ(StoredDword(L"lfWeight"), 400u);
     EXPECT_EQ(StoredDword(L"iMarginTop"), 1000u);
     WINDOWPLACEMENT placement{};
@@ -203,6 +206,49 @@ TEST_F(SettingsStoreTest, AStoredWidthOfZeroLeavesTheSystemPlacement) {
     EXPECT_EQ(after.rcNormalPosition.left, before.rcNormalPosition.left);
     EXPECT_EQ(after.rcNormalPosition.top, before.rcNormalPosition.top);
     EXPECT_EQ(after.rcNormalPosition.right, before.rcNormalPosition.right);
+}
+
+// Wrap around is the one search option kept between runs: the stored choice is checked in the dialog that
+// the next run opens first, even when a batch run set the request up before it, and the choice of the last
+// button press is what is saved.
+TEST_F(SettingsStoreTest, TheWrapAroundChoiceComesBackInTheFindAndReplaceDialogs) {
+    PutDword(L"fWrapAround", 1);
+    for (bool batchFirst : {false, true}) {
+        SCOPED_TRACE(batchFirst ? "request set up by a batch run first" : "the dialog's first use");
+        ZeroMemory(&g_state.findReplace, sizeof g_state.findReplace); // not set up, as at start-up
+        WINDOWPLACEMENT placement;
+        Reload(&placement);
+        if (batchFirst)
+            InitFindReplaceRequest(); // what a batch run does to an untouched request
+        SendCommand(IDM_REPLACE);
+        HWND dialog = g_state.findDialog;
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_FIND_WRAP_AROUND), static_cast<UINT>(BST_CHECKED));
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_FIND_USE_REGEX), static_cast<UINT>(BST_UNCHECKED))
+            << "the other options start afresh";
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        PumpMessages();
+    }
+    SaveSettings();
+    EXPECT_EQ(StoredDword(L"fWrapAround"), 1u) << "kept while no button changed it";
+
+    SetEditText(L"abc");
+    SendCommand(IDM_FIND);
+    HWND dialog = g_state.findDialog;
+    ASSERT_TRUE(dialog);
+    SetDlgItemTextW(dialog, IDC_FIND_WHAT, L"b");
+    SendDlgItemMessageW(dialog, IDC_FIND_WRAP_AROUND, BM_CLICK, 0, 0);
+    SaveSettings();
+    EXPECT_EQ(StoredDword(L"fWrapAround"), 1u) << "a check box not yet read by a button";
+    SendDlgItemMessageW(dialog, IDOK, BM_CLICK, 0, 0); // Find Next reads it
+    PumpMessages();
+    DWORD start = 0, end = 0;
+    GetEditSelection(&start, &end);
+    EXPECT_EQ(end, 2u) << "found";
+    SaveSettings();
+    EXPECT_EQ(StoredDword(L"fWrapAround"), 0u);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    PumpMessages();
 }
 
 } // namespace

@@ -665,6 +665,58 @@ TEST(Dialogs, EveryDialogInBothLanguagesWithTheSameControlsAndTheLanguageFont) {
     }
 }
 
+// ---- Find and Replace dialogs ----
+
+// The access key of a control's text: the character after a single '&', upper-cased; 0 when there is none.
+wchar_t AccessKey(const std::wstring& text) {
+    for (size_t k = 0; k + 1 < text.size(); ++k) {
+        if (text[k] != L'&')
+            continue;
+        if (text[k + 1] != L'&')
+            return static_cast<wchar_t>(std::towupper(text[k + 1]));
+        ++k; // "&&" is an ampersand
+    }
+    return 0;
+}
+
+// "Wrap around" is an automatic check box with a tab stop right after "Use regular expression", in both
+// languages, and no two controls of either dialog share an access key (Alt+O must reach the check box,
+// not "&Replace").
+TEST(FindDialogs, WrapAroundCheckBoxAndDistinctAccessKeys) {
+    const struct {
+        WORD language;
+        const wchar_t* text;
+    } languages[] = {{kEnglish, L"Wrap ar&ound"},
+                     {kJapanese, L"\u6298\u308A\u8FD4\u3057\u3066\u691C\u7D22\u3059\u308B(&O)"}};
+    for (const auto& l : languages) {
+        for (int id : {IDD_FIND, IDD_REPLACE}) {
+            SCOPED_TRACE(testing::Message() << "dialog " << id << " language 0x" << std::hex << l.language);
+            Dialog d = ReadDialog(id, l.language);
+            ASSERT_TRUE(d.ok);
+            size_t at = 0;
+            while (at < d.controls.size() && d.controls[at].id != IDC_FIND_WRAP_AROUND)
+                ++at;
+            ASSERT_LT(at, d.controls.size()) << "no wrap-around check box";
+            const DialogControl& box = d.controls[at];
+            EXPECT_EQ(box.text, l.text);
+            EXPECT_EQ(box.windowClass, L"#128"); // button
+            EXPECT_EQ(box.style & 0xF, DWORD(BS_AUTOCHECKBOX));
+            EXPECT_TRUE(box.style & WS_TABSTOP);
+            ASSERT_GT(at, 0u);
+            EXPECT_EQ(d.controls[at - 1].id, IDC_FIND_USE_REGEX) << "in tab order after the regex check box";
+            std::map<wchar_t, std::wstring> keys;
+            for (const DialogControl& control : d.controls) {
+                const wchar_t key = AccessKey(control.text);
+                if (!key)
+                    continue;
+                const auto [place, fresh] = keys.emplace(key, control.text);
+                EXPECT_TRUE(fresh) << "\"" << testing::PrintToString(control.text) << "\" and "
+                                   << testing::PrintToString(place->second) << " share an access key";
+            }
+        }
+    }
+}
+
 // ---- Icon, manifest, version ----
 
 TEST(Icon, FiveImagesThatEachLoad) {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "shell/editor_state.h"
+#include "batch/batch_dialogs.h"
+#include "batch/replacement_lists.h"
 #include "failing_allocations.h"
 #include "resources/resource.h"
 #include "search/find_dialogs.h"
@@ -328,12 +330,13 @@ TEST_F(FindDialogsTest, RegexReplaceAllExpandsGroups) {
 // What the user sets up in the Find or Replace dialog; the edits are filled whole (WM_SETTEXT), so that
 // characters outside the BMP arrive as the pairs they are.
 struct DialogSearch {
-    std::wstring find;
-    std::wstring replace;
+    std::wstring find = L"";
+    std::wstring replace = L"";
     bool regex = false;
     bool wholeWord = false;
     bool up = false;
     bool matchCase = false;
+    bool wrapAround = false;
 };
 
 void Fill(HWND dialog, const DialogSearch& search) {
@@ -346,6 +349,8 @@ void Fill(HWND dialog, const DialogSearch& search) {
         Click(dialog, IDC_FIND_WHOLE_WORD);
     if (Checked(dialog, IDC_FIND_MATCH_CASE) != search.matchCase)
         Click(dialog, IDC_FIND_MATCH_CASE);
+    if (Checked(dialog, IDC_FIND_WRAP_AROUND) != search.wrapAround)
+        Click(dialog, IDC_FIND_WRAP_AROUND);
     Click(dialog, search.up ? IDC_FIND_UP : IDC_FIND_DOWN);
 }
 
@@ -626,6 +631,27 @@ TEST_F(JapaneseSearchBoxes, InvalidReplacementAndInvalidPattern) {
     Cancel(dialog);
 }
 
+// The check box and the wrap under a Japanese interface: round to the first occurrence without a word, and
+// the Japanese "not found" only when the document holds none.
+TEST_F(JapaneseSearchBoxes, WrapAround) {
+    SetEditText(L"\u691C\u7D22 \u691C\u7D22"); // 検索 検索
+    Select(5, 5);
+    HWND dialog = OpenDialog(IDM_FIND);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(ItemText(dialog, IDC_FIND_WRAP_AROUND), L"折り返して検索する(&O)");
+    Fill(dialog, {.find = L"\u691C\u7D22", .wrapAround = true});
+    Click(dialog, IDOK);
+    EXPECT_EQ(Selection(), Range(0, 2));
+    Fill(dialog, {.find = L"\u7F6E\u63DB", .wrapAround = true}); // 置換
+    {
+        BoxCatcher box;
+        Click(dialog, IDOK);
+        ASSERT_TRUE(box.Finish());
+        EXPECT_EQ(box.text, L"'\u7F6E\u63DB' が見つかりませんでした。");
+    }
+    Cancel(dialog);
+}
+
 // A sample of the perl reference's cases (perl_reference_test.cpp) through the real Replace dialog, on the
 // first lines of each text. tests/scripts/replace_all_perl.sh names them in INKWARDEN_PERL_SAMPLE; without
 // it the test is skipped.
@@ -855,6 +881,107 @@ TEST_F(FindDialogsTest, F3UsesTheFieldsOfTheLastButtonPress) {
     Cancel(dialog);
 }
 
+// Wrap around through the real Find dialog and the keys: off at first; on, Find Next and Find Previous go on
+// from the other end with plain text and regular expressions, and a document with one occurrence keeps it
+// selected without a word.
+TEST_F(FindDialogsTest, WrapAroundGoesOnFromTheOtherEndInBothDirections) {
+    SetEditText(L"cat one\r\ncat two");
+    Select(16, 16);
+    HWND find = OpenDialog(IDM_FIND);
+    ASSERT_TRUE(find);
+    EXPECT_FALSE(Checked(find, IDC_FIND_WRAP_AROUND)) << "off unless the setting says otherwise";
+    Fill(find, {.find = L"cat"});
+    {
+        BoxCatcher box;
+        Click(find, IDOK);
+        ASSERT_TRUE(box.Finish());
+        EXPECT_EQ(box.text, L"Cannot find 'cat'") << "without wrapping nothing lies after the caret";
+    }
+    const struct {
+        const char* name;
+        DialogSearch search;
+        std::vector<Range> visits;
+    } runs[] = {
+        {"plain down", {.find = L"cat", .wrapAround = true}, {{0, 3}, {9, 12}, {0, 3}}},
+        {"plain up", {.find = L"cat", .up = true, .wrapAround = true}, {{9, 12}, {0, 3}, {9, 12}}},
+        {"regex down, empty occurrences", {.find = L"^", .regex = true, .wrapAround = true}, {{0, 0}, {9, 9}, {0, 0}}},
+        {"regex up, whole word",
+         {.find = L"c.t", .regex = true, .wholeWord = true, .up = true, .wrapAround = true},
+         {{9, 12}, {0, 3}, {9, 12}}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        Fill(find, run.search);
+        EXPECT_TRUE(Checked(find, IDC_FIND_WRAP_AROUND));
+        for (const Range& visit : run.visits) {
+            Click(find, IDOK);
+            EXPECT_EQ(Selection(), visit);
+        }
+    }
+
+    // One occurrence: found from the end, then F3 and Shift+F3 from the main window keep selecting it.
+    Select(16, 16);
+    Fill(find, {.find = L"one", .wrapAround = true});
+    Click(find, IDOK);
+    EXPECT_EQ(Selection(), Range(4, 7));
+    Cancel(find);
+    for (UINT command : {UINT(IDM_FINDNEXT), UINT(IDM_FINDPREVIOUS), UINT(IDM_FINDNEXT)}) {
+        SendCommand(command);
+        EXPECT_EQ(Selection(), Range(4, 7)) << "command " << command;
+    }
+    EXPECT_EQ(g_state.findDialog, nullptr) << "F3 searched; it opened no dialog";
+}
+
+// Replace goes round too, one replacement per press, and says "Cannot find" once nothing is left; Replace
+// All and the batch commands cover the whole text whatever wrap around says.
+TEST_F(FindDialogsTest, ReplaceWrapsAroundAndReplaceAllAndTheBatchRunsDoNotChange) {
+    SetEditText(L"a b a");
+    Select(4, 5);
+    HWND dialog = OpenDialog(IDM_REPLACE);
+    ASSERT_TRUE(dialog);
+    Fill(dialog, {.find = L"a", .replace = L"x", .wrapAround = true});
+    Click(dialog, IDC_FIND_REPLACE);
+    EXPECT_EQ(EditText(), L"a b x");
+    EXPECT_EQ(Selection(), Range(0, 1)) << "round to the first";
+    {
+        BoxCatcher box;
+        Click(dialog, IDC_FIND_REPLACE);
+        ASSERT_TRUE(box.Finish());
+        EXPECT_EQ(box.text, L"Cannot find 'a'");
+    }
+    EXPECT_EQ(EditText(), L"x b x");
+
+    // An empty occurrence at the last line start, then round to the first line's.
+    SetEditText(L"one\r\ntwo");
+    Select(5, 5);
+    Fill(dialog, {.find = L"^", .replace = L"> ", .regex = true, .wrapAround = true});
+    Click(dialog, IDC_FIND_REPLACE);
+    EXPECT_EQ(EditText(), L"one\r\n> two");
+    EXPECT_EQ(Selection(), Range(0, 0));
+    Click(dialog, IDC_FIND_REPLACE);
+    EXPECT_EQ(EditText(), L"> one\r\n> two");
+    EXPECT_EQ(Selection(), Range(7, 7));
+
+    // Replace All from a caret in the middle: every occurrence once, no box, one undo step.
+    SetEditText(L"a b a b a");
+    Select(3, 3);
+    Fill(dialog, {.find = L"a", .replace = L"ab", .up = true, .wrapAround = true});
+    Click(dialog, IDC_FIND_REPLACE_ALL);
+    EXPECT_EQ(EditText(), L"ab b ab b ab");
+    SendMessageW(g_state.editWindow, EM_UNDO, 0, 0);
+    EXPECT_EQ(EditText(), L"a b a b a");
+    Cancel(dialog);
+
+    ASSERT_NE(g_state.findReplace.wrapAround, 0) << "the request asks to wrap around";
+    g_state.cyclicItems = new CyclicItemList{u"cat", u"dog"};
+    SetEditText(L"cat dog cat");
+    Select(11, 11);
+    DialogAnswerer answerer({{L"Cyclic Replace", [](HWND d) { PressButton(d, IDOK); }}});
+    CyclicReplaceCommand();
+    EXPECT_EQ(answerer.Finish(), L"");
+    EXPECT_EQ(EditText(), L"dog cat dog");
+}
+
 } // namespace
 
 namespace {
@@ -905,6 +1032,7 @@ TEST_F(FindDialogsTest, TemplatesInEnglishAndJapanese) {
           {1040, L"Match &case"},
           {1041, L"Match &whole word only"},
           {1042, L"Use regular &expression"},
+          {1110, L"Wrap ar&ound"},
           {-1, L"Direction"},
           {1056, L"&Up"},
           {1057, L"&Down"}}},
@@ -923,6 +1051,7 @@ TEST_F(FindDialogsTest, TemplatesInEnglishAndJapanese) {
           {1040, L"Match &case"},
           {1041, L"Match &whole word only"},
           {1042, L"Use regular &expression"},
+          {1110, L"Wrap ar&ound"},
           {-1, L"Direction"},
           {1056, L"&Up"},
           {1057, L"&Down"}}},
@@ -937,6 +1066,7 @@ TEST_F(FindDialogsTest, TemplatesInEnglishAndJapanese) {
           {1040, L"大文字小文字を区別する(&C)"},
           {1041, L"単語単位で探す(&W)"},
           {1042, L"正規表現を使う(&E)"},
+          {1110, L"折り返して検索する(&O)"},
           {-1, L"検索の向き"},
           {1056, L"上(&U)"},
           {1057, L"下(&D)"}}},
@@ -955,6 +1085,7 @@ TEST_F(FindDialogsTest, TemplatesInEnglishAndJapanese) {
           {1040, L"大文字小文字を区別する(&C)"},
           {1041, L"単語単位で探す(&W)"},
           {1042, L"正規表現を使う(&E)"},
+          {1110, L"折り返して検索する(&O)"},
           {-1, L"検索の向き"},
           {1056, L"上(&U)"},
           {1057, L"下(&D)"}}},

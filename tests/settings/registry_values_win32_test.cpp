@@ -119,7 +119,7 @@ TEST_F(RegistryValuesTest, WrongTypesSizesAndBytesFallBackWhileTheRestLoad) {
     EXPECT_LE(data.size(), 30u);
 }
 
-TEST_F(RegistryValuesTest, AFirstSaveWritesAll27Values) {
+TEST_F(RegistryValuesTest, AFirstSaveWritesAll28Values) {
     SettingsRecord r;
     ReadSettings(nullptr, kDefaults, 96, &r);
     RegistryKeySink sink(key_.get());
@@ -128,7 +128,8 @@ TEST_F(RegistryValuesTest, AFirstSaveWritesAll27Values) {
     ASSERT_EQ(RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr,
                                nullptr, nullptr, nullptr),
               ERROR_SUCCESS);
-    EXPECT_EQ(count, 27u);
+    EXPECT_EQ(count, 28u);
+    EXPECT_EQ(QueryDword(L"fWrapAround"), 0u);
     DWORD type = 0;
     std::string data;
     ASSERT_TRUE(Query(L"searchString", &type, &data));

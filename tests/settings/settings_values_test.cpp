@@ -43,6 +43,7 @@ TEST(SettingsValues, FirstRunWithoutKeyGivesTheDefaults) {
     EXPECT_EQ(Utf16ToUtf8(r.footerTemplate), "Page &p");
     EXPECT_EQ(r.findText[0], 0);
     EXPECT_EQ(r.replaceText[0], 0);
+    EXPECT_EQ(r.wrapAround, 0);
     EXPECT_EQ(r.recoverySnapshots, 1);
     PlacementRecord p = PlacementFromSettings(r);
     EXPECT_EQ(p.left, p.right) << "no stored width: start-up takes the system's placement";
@@ -148,6 +149,12 @@ const std::vector<StoredValueCase>& StoredValueCases() {
              r.Put(u"szTrailer", kRegSz, Bytes({'x', 0, 'y', 0, 'z'}).data(), 5);
          },
          [](const SettingsRecord& s) { return Utf16ToUtf8(s.footerTemplate); }, "xyz"},
+        {"fWrapAround 1: on", [](FakeRegistry& r) { r.PutDword(u"fWrapAround", 1); },
+         [](const SettingsRecord& s) { return Num(s.wrapAround); }, "1"},
+        {"fWrapAround 9: on", [](FakeRegistry& r) { r.PutDword(u"fWrapAround", 9); },
+         [](const SettingsRecord& s) { return Num(s.wrapAround); }, "1"},
+        {"fWrapAround as a string: ignored, off", [](FakeRegistry& r) { r.PutString(u"fWrapAround", u"1", true); },
+         [](const SettingsRecord& s) { return Num(s.wrapAround); }, "0"},
         {"fRecovery 0: no recovery snapshots", [](FakeRegistry& r) { r.PutDword(u"fRecovery", 0); },
          [](const SettingsRecord& s) { return Num(s.recoverySnapshots); }, "0"},
         {"fRecovery 7: on", [](FakeRegistry& r) { r.PutDword(u"fRecovery", 7); },
@@ -194,14 +201,14 @@ const char16_t* const kWriteOrder[] = {
     u"lfUnderline",   u"lfWeight",        u"iPointSize",       u"fWrap",        u"fStatusBar",
     u"szHeader",      u"szTrailer",       u"iMarginLeft",      u"iMarginTop",   u"iMarginRight",
     u"iMarginBottom", u"iWindowPosX",     u"iWindowPosY",      u"iWindowPosDX", u"iWindowPosDY",
-    u"searchString",  u"replaceString",
+    u"searchString",  u"replaceString",   u"fWrapAround",
 };
 
-TEST(SettingsValues, AFirstRunWritesAll27ValuesInOrderWithTheirTypes) {
+TEST(SettingsValues, AFirstRunWritesAll28ValuesInOrderWithTheirTypes) {
     FakeRegistry registry;
     WriteSettings(registry, Load(nullptr), 96);
-    ASSERT_EQ(registry.writeOrder.size(), 27u);
-    for (size_t i = 0; i < 27; ++i) {
+    ASSERT_EQ(registry.writeOrder.size(), 28u);
+    for (size_t i = 0; i < 28; ++i) {
         EXPECT_EQ(Utf16ToUtf8(registry.writeOrder[i]), Utf16ToUtf8(kWriteOrder[i])) << "write " << i;
         const std::u16string name = kWriteOrder[i];
         const bool isString = name == u"lfFaceName" || name == u"szHeader" || name == u"szTrailer" ||
@@ -210,6 +217,7 @@ TEST(SettingsValues, AFirstRunWritesAll27ValuesInOrderWithTheirTypes) {
     }
     EXPECT_EQ(registry.Dword(u"iPointSize"), 100u);
     EXPECT_EQ(registry.Dword(u"fStatusBar"), 1u);
+    EXPECT_EQ(registry.Dword(u"fWrapAround"), 0u);
     EXPECT_EQ(registry.Dword(u"lfPitchAndFamily"), 0x31u);
     EXPECT_EQ(registry.Dword(u"iWindowPosX"), kCwUseDefault);
     EXPECT_EQ(registry.Dword(u"iWindowPosDX"), 0u);
@@ -227,6 +235,7 @@ TEST(SettingsValues, WhatIsWrittenReadsBackTheSame) {
     stored.PutDword(u"lfEscapement", 0xFFFFFF00u);
     stored.PutDword(u"iPointSize", 140);
     stored.PutDword(u"fWrap", 5);
+    stored.PutDword(u"fWrapAround", 3);
     stored.PutDword(u"iMarginBottom", 1234);
     stored.PutDword(u"iWindowPosX", 10);
     stored.PutDword(u"iWindowPosY", 20);
@@ -240,6 +249,7 @@ TEST(SettingsValues, WhatIsWrittenReadsBackTheSame) {
     FakeRegistry written;
     WriteSettings(written, first, 96);
     EXPECT_EQ(written.Dword(u"fWrap"), 1u) << "5 is saved back as 1";
+    EXPECT_EQ(written.Dword(u"fWrapAround"), 1u) << "3 is saved back as 1";
     EXPECT_EQ(written.Dword(u"iPointSize"), 140u);
     SettingsRecord second = Load(&written);
     EXPECT_EQ(0, std::memcmp(&first, &second, sizeof first));
