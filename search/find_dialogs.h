@@ -8,6 +8,8 @@ UINT GetFindReplaceMessage();
 // Sets the shared request up for its first use: searching down in findText/replaceText, plain text; the
 // wrap-around setting loaded at start-up stays.
 void InitFindReplaceRequest();
+// Find and Replace open their dialog or focus the open one, and offer a selection on one line as the search
+// text.
 void OnFindCommand();
 void OnReplaceCommand();
 void OnFindNextCommand(bool downward);

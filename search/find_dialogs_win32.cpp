@@ -2,7 +2,12 @@
 
 #include "shell/editor_state.h"
 #include "resources/resource.h"
+#include "search/edit_target_win32.h"
 #include "search/find_replace_win32.h"
+#include "search/selection_search_text.h"
+
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -24,6 +29,41 @@ void OpenDialog(UINT templateId, DLGPROC procedure) {
     if (dialog)
         ShowWindow(dialog, SW_SHOW);
     g_state.findDialog = dialog;
+}
+
+// The Find and Replace commands offer a selection on one line as the search text, in the field only: as for
+// anything typed there, the request takes it when a button is pressed. With regular expressions checked it
+// goes in escaped, so that Find Next finds the text that was selected.
+void OfferSelection(HWND dialog) {
+    if (!dialog || !g_state.editWindow)
+        return;
+    EditControlTarget target(g_state.editWindow);
+    uint32_t start = 0, end = 0;
+    target.GetSelection(&start, &end);
+    if (start >= end)
+        return;
+    std::optional<std::u16string> text;
+    {
+        TextLock lock(target);
+        if (!lock.Acquire() || !lock.text || end > lock.count)
+            return;
+        const bool regex = IsDlgButtonChecked(dialog, IDC_FIND_USE_REGEX) == BST_CHECKED;
+        text = SearchTextFromSelection(std::u16string_view(lock.text + start, end - start), regex, kTextLimit);
+    }
+    if (!text)
+        return;
+    SetDlgItemTextW(dialog, IDC_FIND_WHAT, reinterpret_cast<const wchar_t*>(text->c_str()));
+    // Selected, so that typing replaces it.
+    SendDlgItemMessageW(dialog, IDC_FIND_WHAT, EM_SETSEL, 0, -1);
+}
+
+// Find and Replace: the open dialog, whichever it is, gets the focus; otherwise templateId is opened.
+void OpenOrFocusDialog(UINT templateId, DLGPROC procedure) {
+    if (g_state.findDialog)
+        SetFocus(g_state.findDialog);
+    else
+        OpenDialog(templateId, procedure);
+    OfferSelection(g_state.findDialog);
 }
 
 void InitDialog(HWND dialog, FindReplaceRequest* request, bool withReplace) {
@@ -132,19 +172,11 @@ UINT GetFindReplaceMessage() {
 }
 
 void OnFindCommand() {
-    if (g_state.findDialog) {
-        SetFocus(g_state.findDialog);
-        return;
-    }
-    OpenDialog(IDD_FIND, FindDialogProc);
+    OpenOrFocusDialog(IDD_FIND, FindDialogProc);
 }
 
 void OnReplaceCommand() {
-    if (g_state.findDialog) {
-        SetFocus(g_state.findDialog);
-        return;
-    }
-    OpenDialog(IDD_REPLACE, ReplaceDialogProc);
+    OpenOrFocusDialog(IDD_REPLACE, ReplaceDialogProc);
 }
 
 void OnFindNextCommand(bool downward) {

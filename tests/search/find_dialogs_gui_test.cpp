@@ -982,6 +982,61 @@ TEST_F(FindDialogsTest, ReplaceWrapsAroundAndReplaceAllAndTheBatchRunsDoNotChang
     EXPECT_EQ(EditText(), L"dog cat dog");
 }
 
+// Find and Replace put a selection on one line into "Find what", escaped when regular expressions are checked;
+// a selection over lines, an empty one or one longer than the field leaves the field alone. The request takes
+// the field only when a button is pressed, as it takes anything typed there.
+TEST_F(FindDialogsTest, ASelectionOnOneLineBecomesTheSearchText) {
+    wcscpy(g_state.findText, L"kept");
+    SetEditText(L"axb a.b two\r\nthree");
+    Select(4, 7);
+    HWND find = OpenDialog(IDM_FIND);
+    ASSERT_TRUE(find);
+    EXPECT_EQ(ItemText(find, IDC_FIND_WHAT), L"a.b");
+    DWORD start = 0, end = 0;
+    SendMessageW(Item(find, IDC_FIND_WHAT), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(Range(start, end), Range(0, 3)) << "selected, so that typing replaces it";
+    EXPECT_STREQ(g_state.findText, L"kept") << "not yet taken by a button";
+
+    // The Find command with the dialog open: focused, and the new selection offered.
+    Select(8, 11);
+    SetFocus(g_state.editWindow);
+    SendCommand(IDM_FIND);
+    EXPECT_EQ(g_state.findDialog, find);
+    EXPECT_TRUE(FocusIsIn(find));
+    EXPECT_EQ(ItemText(find, IDC_FIND_WHAT), L"two");
+    for (Range left : {Range(8, 16), Range(2, 2), Range(11, 13)}) {
+        Select(left.first, left.second);
+        SendCommand(IDM_FIND);
+        EXPECT_EQ(ItemText(find, IDC_FIND_WHAT), L"two") << "selection " << left.first << ".." << left.second;
+    }
+
+    // Regular expressions checked: the selection goes in escaped and finds what was selected, not "axb".
+    Click(find, IDC_FIND_USE_REGEX);
+    Select(4, 7);
+    SendCommand(IDM_FIND);
+    EXPECT_EQ(ItemText(find, IDC_FIND_WHAT), L"a\\.b");
+    Select(0, 0);
+    Click(find, IDOK);
+    EXPECT_EQ(Selection(), Range(4, 7));
+    EXPECT_STREQ(g_state.findText, L"a\\.b");
+    Cancel(find);
+
+    // The Replace dialog alike; a selection longer than the field's 511 units is not offered.
+    SetEditText(std::wstring(600, L'x') + L" y+");
+    Select(0, 600);
+    HWND replace = OpenDialog(IDM_REPLACE);
+    ASSERT_TRUE(replace);
+    EXPECT_EQ(ItemText(replace, IDC_FIND_WHAT), L"a\\.b");
+    Select(601, 603);
+    SendCommand(IDM_REPLACE);
+    EXPECT_EQ(ItemText(replace, IDC_FIND_WHAT), L"y\\+");
+    Click(replace, IDC_FIND_USE_REGEX);
+    SendCommand(IDM_REPLACE);
+    EXPECT_EQ(ItemText(replace, IDC_FIND_WHAT), L"y+") << "plain text goes in as it is";
+    Cancel(replace);
+}
+
 } // namespace
 
 namespace {
