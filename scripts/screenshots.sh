@@ -1,8 +1,10 @@
 #!/bin/bash
-# Takes the screenshots of docs/: the main window with a short document and the Replace dialog, and the
+# Takes the screenshots of docs/: the main window with a short document and the Replace dialog, the Replace
+# dialog and the Find dialog alone (Find opened on a selected word, which it takes as its search text), and the
 # status bar with the text zoomed to 150 %, at 96 and 192 dots per inch, in English and Japanese. Each is taken in a copy of the project's Wine prefix whose user
 # LogPixels is that DPI, on a virtual display (INKWARDEN_XVFB, default 92).
-#   scripts/screenshots.sh     writes docs/screenshot-{en,ja}-{96,192}.png and docs/statusbar-{en,ja}-{96,192}.png
+#   scripts/screenshots.sh     writes docs/screenshot-{en,ja}-{96,192}.png and docs/statusbar-{en,ja}-{96,192}.png,
+#                              docs/replace-{en,ja}-{96,192}.png and docs/find-{en,ja}-{96,192}.png
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/env.sh"
@@ -34,6 +36,13 @@ wait_windows() {
     return 1
 }
 
+# crop_window ID FILE: the window alone, its frame and caption included.
+crop_window() {
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
+}
+
 # shoot DPI LANGUAGE
 shoot() {
     local dpi=$1 language=$2 locale=C.UTF-8 sample=$sample_en
@@ -52,7 +61,7 @@ shoot() {
     printf "$sample" >"$WINEPREFIX/drive_c/sample.txt"
 
     LANG=$locale LC_ALL=$locale wine "$exe" 'C:\sample.txt' >/dev/null 2>&1 &
-    local main dialog
+    local main dialog step
     main=$(wait_windows 1) || { echo "screenshots: no window at $dpi dpi ($language)" >&2; return 1; }
     sleep 1
     xdotool windowfocus "$main" 2>/dev/null || true
@@ -68,11 +77,27 @@ shoot() {
         ((Y + HEIGHT > bottom)) && bottom=$((Y + HEIGHT))
     done
     import -window root -crop "${right}x${bottom}+0+0" +repage "$root/docs/screenshot-$language-$dpi.png"
+    crop_window "$dialog" "$root/docs/replace-$language-$dpi.png"
+    # The Find dialog, opened on the selected first word of the text (both samples start with "Inkwarden").
+    xdotool key Escape
+    sleep 0.5
+    xdotool windowfocus "$main" 2>/dev/null || true
+    xdotool key ctrl+Home
+    for step in 1 2 3 4 5 6 7 8 9; do
+        xdotool key shift+Right
+    done
+    xdotool key ctrl+f
+    dialog=$(wait_windows 2) || { echo "screenshots: no Find dialog at $dpi dpi ($language)" >&2; return 1; }
+    sleep 1
+    crop_window "$dialog" "$root/docs/find-$language-$dpi.png"
+    xdotool key Escape
+    sleep 0.5
+    xdotool windowfocus "$main" 2>/dev/null || true
+    xdotool key ctrl+Home
     # The status bar with the zoom part: the Replace dialog closed and the text zoomed to 150 % with Ctrl+=.
     xdotool key Escape
     sleep 0.5
     xdotool windowfocus "$main" 2>/dev/null || true
-    local step
     for step in 1 2 3 4 5; do
         xdotool key ctrl+equal
         sleep 0.2
@@ -82,7 +107,8 @@ shoot() {
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$root/docs/statusbar-$language-$dpi.png"
     wineserver -k || true
     rm -rf "$WINEPREFIX"
-    echo "docs/screenshot-$language-$dpi.png docs/statusbar-$language-$dpi.png"
+    echo "docs/screenshot-$language-$dpi.png docs/statusbar-$language-$dpi.png" \
+        "docs/replace-$language-$dpi.png docs/find-$language-$dpi.png"
 }
 
 mkdir -p "$work"

@@ -253,6 +253,7 @@ TEST_F(DisplayScaleTest, TextFitsInFindAndReplace) {
         SendCommand(command);
         HWND dialog = g_state.findDialog;
         ASSERT_TRUE(dialog) << "command " << command << " opened no dialog";
+        ASSERT_TRUE(GetDlgItem(dialog, IDC_FIND_WRAP_AROUND)) << "the wrap-around check box is measured too";
         for (const TextOverflow& o : FindTextOverflows(dialog, name))
             found_.push_back(o);
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
