@@ -109,7 +109,7 @@ offline() {
 chroot_processes() {
     local pid
     for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-        [[ $(readlink "/proc/$pid/root" 2>/dev/null) == "$(realpath "$dir")" ]] && echo "$pid"
+        if [[ $(readlink "/proc/$pid/root" 2>/dev/null) == "$(realpath "$dir")" ]]; then echo "$pid"; fi
     done
 }
 end_chroot_processes() {
