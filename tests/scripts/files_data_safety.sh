@@ -69,18 +69,32 @@ RANDOM=$seed
 echo "kill trials: whole save ${save_ms} ms, $lines lines, seed $seed"
 
 # aimed_kill DELAY OUTPUT ARGUMENTS...: runs the probe with the arguments and kills it DELAY ms after it said
-# "saving" (its output goes to OUTPUT).
+# "saving" (its output goes to OUTPUT). Sets aimed to "yes" when the kill came after this run's "saving",
+# "ended" when the probe ended before saying it, and "late" when it had not said it after a minute: only
+# "yes" is a trial. The output of the run before is removed first: the wait could read its "saving" before
+# the new probe's shell truncated the file (a slow start on a loaded machine), and kill a probe that had not
+# written its first file yet.
 aimed_kill() {
     local delay=$1 said=$2
     shift 2
+    rm -f "$said"
     wine "$probe" "$@" >"$said" 2>/dev/null &
     local pid=$!
     local waited=0
-    while ! grep -q saving "$said" 2>/dev/null && kill -0 "$pid" 2>/dev/null && [[ $waited -lt 3000 ]]; do
+    aimed=late
+    while [[ $waited -lt 6000 ]]; do
+        if grep -q saving "$said" 2>/dev/null; then
+            aimed=yes
+            break
+        fi
+        if ! kill -0 "$pid" 2>/dev/null; then
+            aimed=ended
+            break
+        fi
         sleep 0.01
         waited=$((waited + 1))
     done
-    sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
+    [[ $aimed == yes ]] && sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
 }
@@ -89,12 +103,13 @@ aimed_kill() {
 # file or a torn file left behind) or MAXIMUM kills were made; sets old_count, new_count, during, torn, made.
 trials() {
     local mode=$1 count=$2 maximum=$3 current=$4
-    old_count=0 new_count=0 during=0 torn=0 made=0
+    old_count=0 new_count=0 during=0 torn=0 made=0 unaimed=0
     while [[ $during -lt $count && $made -lt $maximum ]]; do
         local next=$((current + 1))
         local delay=$((RANDOM * RANDOM % save_ms))
         aimed_kill "$delay" "$folder/probe.out" "$mode" "$doc" "$next" "$lines"
         made=$((made + 1))
+        [[ $aimed == yes ]] || unaimed=$((unaimed + 1))
         local result
         result=$(wine "$probe" check "$doc" "$lines" "$current" "$next" 2>/dev/null | tr -d '\r')
         local leftovers
@@ -108,7 +123,7 @@ trials() {
             wine "$probe" write "$doc" "$next" "$lines" >/dev/null 2>&1; current=$next ;;
         esac
         if [[ $leftovers -gt 0 ]]; then
-            during=$((during + 1))
+            [[ $aimed == yes ]] && during=$((during + 1))
             find "$folder" -name '*.~ink*.tmp' -delete
         fi
     done
@@ -116,7 +131,7 @@ trials() {
 }
 
 trials write "$wanted" $((wanted * 4)) 0
-echo "crash-safe save: $made kills, $during during the save, whole old file $old_count, whole new file $new_count, torn $torn"
+echo "crash-safe save: $made kills, $during during the save, whole old file $old_count, whole new file $new_count, torn $torn, not aimed $unaimed"
 if [[ $torn -ne 0 ]]; then
     fail "a killed save left a file that is neither the old nor the new text ($torn of $made)"
 elif [[ $during -lt $wanted ]]; then
@@ -141,28 +156,39 @@ snapshot_ms=$(wine "$probe" snapshot "$recovery" 0 "$lines" 2>/dev/null | tr -d 
 [[ -n $snapshot_ms ]] || fail "first snapshot of the trial text"
 [[ ${snapshot_ms:-0} -gt 20 ]] || snapshot_ms=20
 echo "snapshot kill trials: whole snapshot ${snapshot_ms} ms, $lines lines"
-made=0 during=0 torn=0 old_count=0 new_count=0 none=0
+# Only a kill after the probe said "saving" is a trial: the first generation is on disk then, and a kill
+# during the second write must leave it or the second whole. A probe that ended before saying it could not
+# write the first generation, which is a fault of its own.
+made=0 during=0 torn=0 old_count=0 new_count=0 none=0 late=0 ended=0
 while [[ $during -lt $wanted && $made -lt $((wanted * 4)) ]]; do
     find "$folder" -type f -delete
     delay=$((RANDOM * RANDOM % snapshot_ms))
     aimed_kill "$delay" "$folder.out" snapshot "$recovery" "$made" "$lines"
     result=$(wine "$probe" check-snapshots "$recovery" "$lines" "$made" 2>/dev/null | tr -d '\r')
     made=$((made + 1))
+    if [[ $aimed != yes ]]; then
+        [[ $aimed == ended ]] && ended=$((ended + 1)) || late=$((late + 1))
+        echo "  kill $made: not a trial, the probe $([[ $aimed == ended ]] && echo ended || echo 'was still writing its first snapshot') before it said \"saving\" ($(tr -d '\r\n' <"$folder.out" 2>/dev/null))"
+        continue
+    fi
     [[ -n $(find "$folder" -name '*.~ink*.tmp') ]] && during=$((during + 1))
     case $result in
     old) old_count=$((old_count + 1)) ;;
     new) new_count=$((new_count + 1))
         # The write was over before the kill: a busy moment made the first one slow. Aim sooner.
         [[ $delay -gt 20 ]] && snapshot_ms=$delay ;;
-    none) none=$((none + 1)) ;;
+    none) none=$((none + 1))
+        echo "  kill $made after ${delay} ms: no snapshot left" ;;
     *) torn=$((torn + 1))
         echo "  kill $made after ${delay} ms: $result" ;;
     esac
 done
 rm -rf "$folder" "$folder.out"
-echo "snapshot: $made kills, $during during the write, whole older $old_count, whole newer $new_count, none $none, torn $torn"
-if [[ $torn -ne 0 || $none -ne 0 ]]; then
-    fail "a killed snapshot write left a torn snapshot or none at all ($torn torn, $none none, of $made)"
+echo "snapshot: $made kills, $during during the write, whole older $old_count, whole newer $new_count, none $none, torn $torn, not trials $late"
+if [[ $ended -ne 0 ]]; then
+    fail "the probe could not write its first snapshot ($ended of $made runs)"
+elif [[ $torn -ne 0 || $none -ne 0 ]]; then
+    fail "a killed snapshot write left a torn snapshot or none at all ($torn torn, $none none, of $((made - late)))"
 elif [[ $during -lt $wanted ]]; then
     fail "only $during of $made kills landed during a snapshot write (wanted $wanted)"
 else
