@@ -31,7 +31,7 @@ if [[ -n ${DISPLAY:-} ]] && xdpyinfo >/dev/null 2>&1; then
     exec wine "$exe" "${args[@]}"
 fi
 
-DISPLAY=$(INKWARDEN_XVFB=${INKWARDEN_XVFB:-92} "$root/scripts/xvfb.sh")
+DISPLAY=$("$root/scripts/xvfb.sh" run)
 export DISPLAY
 shot=$root/build/run-screenshot.png
 wine "$exe" "${args[@]}" &

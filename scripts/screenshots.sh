@@ -2,7 +2,7 @@
 # Takes the screenshots of docs/: the main window with a short document and the Replace dialog, the Replace
 # dialog and the Find dialog alone (Find opened on a selected word, which it takes as its search text), and the
 # status bar with the text zoomed to 150 %, at 96 and 192 dots per inch, in English and Japanese. Each is taken in a copy of the project's Wine prefix whose user
-# LogPixels is that DPI, on a virtual display (INKWARDEN_XVFB, default 92).
+# LogPixels is that DPI, on a virtual display of the checkout's own (scripts/xvfb.sh run).
 #   scripts/screenshots.sh     writes docs/screenshot-{en,ja}-{96,192}.png and docs/statusbar-{en,ja}-{96,192}.png,
 #                              docs/replace-{en,ja}-{96,192}.png and docs/find-{en,ja}-{96,192}.png
 set -euo pipefail
@@ -13,7 +13,7 @@ if [[ ! -f $exe || ! -f $WINEPREFIX/system.reg ]]; then
     echo "screenshots: $exe is not built or the Wine prefix is missing (make mingw)" >&2
     exit 1
 fi
-DISPLAY=$(INKWARDEN_XVFB=${INKWARDEN_XVFB:-92} "$root/scripts/xvfb.sh")
+DISPLAY=$("$root/scripts/xvfb.sh" run)
 export DISPLAY
 base=$WINEPREFIX
 work=$root/build/screenshots
