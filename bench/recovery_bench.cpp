@@ -63,7 +63,7 @@ int wmain(int argc, wchar_t** argv) {
     double first = 0;
     for (int i = 0; i <= runs; ++i) {
         double pause = TimeMs([] { TakeRecoverySnapshot(); });
-        double worker = TimeMs([] { WaitForRecoverySnapshot(INFINITE); });
+        double worker = TimeMs([] { WaitForRecoverySnapshotForTests(INFINITE); });
         if (i == 0) {
             first = pause;
             continue;

@@ -7,7 +7,7 @@
 #include "document/file_commands.h"
 #include "document/file_stamp_win32.h"
 #include "document/outside_changes.h"
-#include "document/recovery_win32.h"
+#include "document/snapshot_writer_win32.h"
 #include "resources/resource.h"
 #include "shell/edit_control.h"
 #include "shell/editor_state.h"
@@ -146,7 +146,7 @@ void EndRecoverySnapshots() {
     Writer().Stop();
 }
 
-bool WaitForRecoverySnapshot(DWORD timeoutMs) {
+bool WaitForRecoverySnapshotForTests(DWORD timeoutMs) {
     return Writer().WaitUntilIdle(timeoutMs);
 }
 

@@ -22,5 +22,7 @@ void DiscardRecoverySnapshot();
 void EndRecoverySnapshots();
 // Start-up without a file: offers the newest snapshot that an instance no longer running left behind.
 void OfferRecovery();
-// Waits until the snapshot being written, if any, is on disk (or dropped); false after the bound.
-bool WaitForRecoverySnapshot(DWORD timeoutMs);
+
+// Test hook (the program never waits for its writer; the tests and the recovery benchmark do): waits until
+// the snapshot being written, if any, is on disk (or dropped); false after the bound.
+bool WaitForRecoverySnapshotForTests(DWORD timeoutMs);

@@ -1,6 +1,7 @@
 // Recovery snapshots against real files and processes: the writer's thread, what lands on disk and what
 // never does, the writer's liveness, and what start-up finds in the folder.
-#include "document/recovery_win32.h"
+#include "document/recovery_orphans_win32.h"
+#include "document/snapshot_writer_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST_F(SnapshotWriterTest, ASnapshotLandsWholeAndANewerOneReplacesIt) {
     ASSERT_EQ(ReadSnapshotFile(writer.Path(), &header, &text), SnapshotCheck::Valid);
     EXPECT_TRUE(text == second);
     EXPECT_TRUE(header.path.empty());
-    EXPECT_EQ(writer.Committed(), 2u);
+    EXPECT_EQ(writer.CommittedForTests(), 2u);
     EXPECT_EQ(FolderNames(recovery), std::vector<std::wstring>{OwnName()}) << "no temporary file stays";
 }
 
@@ -115,13 +116,13 @@ TEST_F(SnapshotWriterTest, AFailedWriteIsSilentAndTheNextSnapshotTriesAgain) {
     writer.SetFolder(blocked.c_str());
     ASSERT_TRUE(writer.Submit(L"lost", 4, SnapshotDocument{L"", Utf8, CrLf}));
     ASSERT_TRUE(writer.WaitUntilIdle(kWaitMs));
-    EXPECT_EQ(writer.Committed(), 0u);
+    EXPECT_EQ(writer.CommittedForTests(), 0u);
     EXPECT_EQ(ReadWholeFile(blocked), "not a folder");
 
     DeleteFileW(blocked.c_str());
     ASSERT_TRUE(writer.Submit(L"kept", 4, SnapshotDocument{L"", Utf8, CrLf}));
     ASSERT_TRUE(writer.WaitUntilIdle(kWaitMs));
-    EXPECT_EQ(writer.Committed(), 1u);
+    EXPECT_EQ(writer.CommittedForTests(), 1u);
     SnapshotHeader header;
     std::u16string text;
     EXPECT_EQ(ReadSnapshotFile(writer.Path(), &header, &text), SnapshotCheck::Valid);

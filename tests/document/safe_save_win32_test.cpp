@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/recovery_win32.h"
+#include "document/snapshot_writer_win32.h"
 #include "document/safe_save_win32.h"
 #include "shell/handles.h"
 #include "shell/text_format.h"
@@ -346,21 +346,21 @@ TEST_F(NearlyFullDriveTest, ASnapshotThatDoesNotFitIsDroppedAndTheNextOneTriesAg
     writer.SetFolder(recovery.c_str());
     ASSERT_TRUE(writer.Submit(L"older", 5, SnapshotDocument{L"", Utf8, CrLf}));
     ASSERT_TRUE(writer.WaitUntilIdle(20000));
-    ASSERT_EQ(writer.Committed(), 1u);
+    ASSERT_EQ(writer.CommittedForTests(), 1u);
     const std::string older = ReadWholeFile(writer.Path());
     LeaveRoom(200 * 1024);
 
     const std::wstring text(600000, L'n'); // 1.2 MB of snapshot: more than the room that is left
     ASSERT_TRUE(writer.Submit(text.c_str(), static_cast<uint32_t>(text.size()), SnapshotDocument{L"", Utf8, CrLf}));
     ASSERT_TRUE(writer.WaitUntilIdle(20000));
-    EXPECT_EQ(writer.Committed(), 1u);
+    EXPECT_EQ(writer.CommittedForTests(), 1u);
     EXPECT_TRUE(ReadWholeFile(writer.Path()) == older) << "the older snapshot stays whole";
     const std::wstring own = writer.Path().substr(recovery.size() + 1);
     EXPECT_TRUE(Leftovers(recovery, {own}).empty()) << "the temporary file is removed";
 
     ASSERT_TRUE(writer.Submit(L"fits", 4, SnapshotDocument{L"", Utf8, CrLf}));
     ASSERT_TRUE(writer.WaitUntilIdle(20000));
-    EXPECT_EQ(writer.Committed(), 2u);
+    EXPECT_EQ(writer.CommittedForTests(), 2u);
     writer.Stop();
     EXPECT_TRUE(Leftovers(recovery, {}).empty());
     RemoveDirectoryW(recovery.c_str());

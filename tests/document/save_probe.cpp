@@ -14,7 +14,7 @@
 #include <cwchar>
 #include <string>
 
-#include "document/recovery_win32.h"
+#include "document/snapshot_writer_win32.h"
 #include "document/safe_save_win32.h"
 #include "document/text_file_win32.h"
 #include "shell/text_format.h"
@@ -117,7 +117,7 @@ int wmain(int argc, wchar_t** argv) {
         // Never destroyed: ending the program must leave the snapshot where a crash would.
         auto* writer = new SnapshotWriter;
         writer->SetFolder(argv[2]);
-        if (!Snapshot(*writer, Generation(generation, lines)) || writer->Committed() != 1) {
+        if (!Snapshot(*writer, Generation(generation, lines)) || writer->CommittedForTests() != 1) {
             std::puts("the first snapshot failed");
             return 1;
         }
@@ -125,7 +125,7 @@ int wmain(int argc, wchar_t** argv) {
         std::puts("saving");
         std::fflush(stdout);
         DWORD started = GetTickCount();
-        if (!Snapshot(*writer, next) || writer->Committed() != 2) {
+        if (!Snapshot(*writer, next) || writer->CommittedForTests() != 2) {
             std::puts("the second snapshot failed");
             return 1;
         }

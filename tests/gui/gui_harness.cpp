@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/startup.h"
+#include "failing_allocations.h"
 #include "resources/resource.h"
 #include "settings/settings_store.h"
 #include "shell/edit_control.h"
@@ -97,11 +99,12 @@ BOOL CALLBACK CollectThreadWindow(HWND window, LPARAM context) {
 namespace {
 volatile LONG activeAnswerers;
 DWORD watchedThread;
-CRITICAL_SECTION watchdogLock;
+std::mutex watchdogLock; // guards watchdogReport
 std::wstring watchdogReport;
 volatile LONG watchdogLimitMs = 30000;
 
 DWORD WINAPI WatchdogMain(void*) {
+    NeverFailAllocationsOfThisThread();
     HWND seen = nullptr;
     DWORD since = 0;
     for (;;) {
@@ -114,10 +117,11 @@ DWORD WINAPI WatchdogMain(void*) {
         }
         if (!dialog || GetTickCount() - since < static_cast<DWORD>(watchdogLimitMs))
             continue;
-        EnterCriticalSection(&watchdogLock);
-        watchdogReport +=
-            L"closed the unanswered dialog '" + StoredText(dialog) + L"' " + MessageBoxText(dialog) + L"; ";
-        LeaveCriticalSection(&watchdogLock);
+        {
+            std::lock_guard<std::mutex> hold(watchdogLock);
+            watchdogReport +=
+                L"closed the unanswered dialog '" + StoredText(dialog) + L"' " + MessageBoxText(dialog) + L"; ";
+        }
         fprintf(stderr, "dialog watchdog: closed an unanswered dialog after %ld ms\n", watchdogLimitMs);
         PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         PostMessageW(dialog, WM_CLOSE, 0, 0);
@@ -127,7 +131,6 @@ DWORD WINAPI WatchdogMain(void*) {
 } // namespace
 
 void StartDialogWatchdog() {
-    InitializeCriticalSection(&watchdogLock);
     watchedThread = GetCurrentThreadId();
     KernelHandle thread(CreateThread(nullptr, 0, WatchdogMain, nullptr, 0, nullptr)); // the watchdog runs on by itself
 }
@@ -139,10 +142,9 @@ DWORD SetDialogWatchdogLimit(DWORD milliseconds) {
 std::wstring TakeWatchdogReport() {
     if (!watchedThread)
         return L"";
-    EnterCriticalSection(&watchdogLock);
+    std::lock_guard<std::mutex> hold(watchdogLock);
     std::wstring report;
     report.swap(watchdogReport);
-    LeaveCriticalSection(&watchdogLock);
     return report;
 }
 
@@ -412,6 +414,7 @@ DialogAnswerer::~DialogAnswerer() {
 }
 
 DWORD WINAPI DialogAnswerer::ThreadMain(void* self) {
+    NeverFailAllocationsOfThisThread();
     static_cast<DialogAnswerer*>(self)->Run();
     return 0;
 }

@@ -10,7 +10,7 @@
 #include "shell/editor_state.h"
 #include "document/file_commands.h"
 #include "document/recovery_commands.h"
-#include "document/recovery_win32.h"
+#include "document/snapshot_writer_win32.h"
 #include "shell/text_format.h"
 #include "resources/resource.h"
 #include "support/snapshot_files_win32.h"
@@ -409,7 +409,7 @@ protected:
         SetEditText(text);
         SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
         TakeRecoverySnapshot();
-        ASSERT_TRUE(WaitForRecoverySnapshot(kSnapshotWaitMs));
+        ASSERT_TRUE(WaitForRecoverySnapshotForTests(kSnapshotWaitMs));
     }
     std::wstring folder_;
 };
@@ -478,7 +478,7 @@ TEST_F(RecoveryTurnedOffTest, NoSnapshotIsWritten) {
     SetEditText(L"private");
     SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
     TakeRecoverySnapshot();
-    ASSERT_TRUE(WaitForRecoverySnapshot(kSnapshotWaitMs));
+    ASSERT_TRUE(WaitForRecoverySnapshotForTests(kSnapshotWaitMs));
     EXPECT_FALSE(OwnSnapshotExists());
     SendMessageW(g_state.editWindow, EM_SETMODIFY, FALSE, 0);
 }
