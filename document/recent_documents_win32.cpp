@@ -3,7 +3,12 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "shell/handles.h"
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <thread>
+
 #include "shell/strings.h"
 
 namespace {
@@ -12,80 +17,92 @@ constexpr int kSlots = 8;
 
 // The paths waiting for the registering thread, and whether it is registering one now.
 struct RecentQueue {
-    SRWLOCK lock = SRWLOCK_INIT;
-    CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;
+    std::mutex lock; // guards the fields below
+    std::condition_variable changed;
     wchar_t paths[kSlots][MAX_PATH] = {};
     int first = 0;
     int count = 0;
     bool busy = false;
     bool started = false;
-    KernelHandle worker;
+    bool running = false;
 };
 
-RecentQueue g_recent;
+// The registering thread waits on the queue until the process ends, so the queue is never destroyed (and
+// never allocated: it is made in place on first use).
+RecentQueue& Queue() {
+    alignas(RecentQueue) static unsigned char storage[sizeof(RecentQueue)];
+    static RecentQueue* queue = new (storage) RecentQueue;
+    return *queue;
+}
 
-DWORD WINAPI RegisterRecentDocuments(void*) {
+void RegisterRecentDocuments() {
+    RecentQueue& q = Queue();
     // The shell may create the shortcut through COM on the calling thread.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     wchar_t path[MAX_PATH];
     for (;;) {
-        AcquireSRWLockExclusive(&g_recent.lock);
-        while (g_recent.count == 0)
-            SleepConditionVariableSRW(&g_recent.changed, &g_recent.lock, INFINITE, 0);
-        CopyBounded(path, MAX_PATH, g_recent.paths[g_recent.first]);
-        g_recent.first = (g_recent.first + 1) % kSlots;
-        --g_recent.count;
-        g_recent.busy = true;
-        ReleaseSRWLockExclusive(&g_recent.lock);
-        WakeAllConditionVariable(&g_recent.changed);
+        {
+            std::unique_lock<std::mutex> hold(q.lock);
+            q.changed.wait(hold, [&] { return q.count > 0; });
+            CopyBounded(path, MAX_PATH, q.paths[q.first]);
+            q.first = (q.first + 1) % kSlots;
+            --q.count;
+            q.busy = true;
+        }
+        q.changed.notify_all();
 
         // A file deleted in the meantime has no place in the list (and Wine's shell would wait for it).
         if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
             SHAddToRecentDocs(SHARD_PATHW, path);
 
-        AcquireSRWLockExclusive(&g_recent.lock);
-        g_recent.busy = false;
-        ReleaseSRWLockExclusive(&g_recent.lock);
-        WakeAllConditionVariable(&g_recent.changed);
+        {
+            std::lock_guard<std::mutex> hold(q.lock);
+            q.busy = false;
+        }
+        q.changed.notify_all();
     }
 }
 
 // Waits, with the lock held, until done says so or the time runs out.
-template <typename Done> bool WaitLocked(DWORD timeoutMs, Done done) {
-    DWORD start = GetTickCount();
-    while (!done()) {
-        DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= timeoutMs)
-            return false;
-        SleepConditionVariableSRW(&g_recent.changed, &g_recent.lock, timeoutMs - elapsed, 0);
+template <typename Done> bool WaitLocked(std::unique_lock<std::mutex>& hold, DWORD timeoutMs, Done done) {
+    if (timeoutMs == INFINITE) {
+        Queue().changed.wait(hold, done);
+        return true;
     }
-    return true;
+    return Queue().changed.wait_for(hold, std::chrono::milliseconds(timeoutMs), done);
 }
 
 } // namespace
 
 void AddToRecentDocuments(const wchar_t* path) {
-    AcquireSRWLockExclusive(&g_recent.lock);
-    if (!g_recent.started) {
-        g_recent.started = true;
-        g_recent.worker.reset(CreateThread(nullptr, 0, RegisterRecentDocuments, nullptr, 0, nullptr));
+    RecentQueue& q = Queue();
+    bool queued = false;
+    {
+        std::unique_lock<std::mutex> hold(q.lock);
+        if (!q.started) {
+            q.started = true;
+            try {
+                std::thread(RegisterRecentDocuments).detach(); // it serves the queue until the process ends
+                q.running = true;
+            } catch (...) {
+                // No thread to be had: every path is registered here instead.
+            }
+        }
+        // A full queue is waited on rather than passed, so that the order holds.
+        queued = q.running && WaitLocked(hold, INFINITE, [&] { return q.count < kSlots; });
+        if (queued) {
+            CopyBounded(q.paths[(q.first + q.count) % kSlots], MAX_PATH, path);
+            ++q.count;
+        }
     }
-    // A full queue is waited on rather than passed, so that the order holds.
-    bool queued = g_recent.worker && WaitLocked(INFINITE, [] { return g_recent.count < kSlots; });
-    if (queued) {
-        CopyBounded(g_recent.paths[(g_recent.first + g_recent.count) % kSlots], MAX_PATH, path);
-        ++g_recent.count;
-    }
-    ReleaseSRWLockExclusive(&g_recent.lock);
     if (queued)
-        WakeAllConditionVariable(&g_recent.changed);
+        q.changed.notify_all();
     else
         SHAddToRecentDocs(SHARD_PATHW, path);
 }
 
 bool FinishRecentDocuments(DWORD timeoutMs) {
-    AcquireSRWLockExclusive(&g_recent.lock);
-    bool done = WaitLocked(timeoutMs, [] { return g_recent.count == 0 && !g_recent.busy; });
-    ReleaseSRWLockExclusive(&g_recent.lock);
-    return done;
+    RecentQueue& q = Queue();
+    std::unique_lock<std::mutex> hold(q.lock);
+    return WaitLocked(hold, timeoutMs, [&] { return q.count == 0 && !q.busy; });
 }
