@@ -14,6 +14,8 @@ namespace {
 constexpr int kMessageUnits = 128;
 // A pattern or replacement longer than this is shortened in its box (up to 511 units can be typed).
 constexpr size_t kPatternShownUnits = 60;
+// The longest search text the Find and Replace dialogs take: "Cannot find" shows it whole.
+constexpr size_t kSearchTextShownUnits = 511;
 
 } // namespace
 
@@ -87,19 +89,19 @@ void MessageBoxReporter::InvalidReplacement(const char16_t* replacement, const s
 }
 
 void MessageBoxReporter::NotFound(const char16_t* findWhat) {
-    wchar_t format[kMessageUnits];
-    LoadResourceString(IDS_CANNOT_FIND, format, kMessageUnits);
-    wchar_t text[kMessageUnits];
-    FormatBounded(text, kMessageUnits, format, Wide(findWhat));
-    ShowMessageText(g_state.findDialog, text, MB_OK);
+    // The search text as the user typed it is shown whole; only a batch run's built pattern can be longer,
+    // and is shortened so that the box stays on the screen.
+    const std::u16string_view what(findWhat ? findWhat : u"");
+    if (what.size() <= kSearchTextShownUnits) {
+        ShowFormattedMessage(g_state.findDialog, IDS_CANNOT_FIND, Wide(what.data()), MB_OK);
+        return;
+    }
+    const std::u16string shown = ShortenWithEllipsis(what, kSearchTextShownUnits);
+    ShowFormattedMessage(g_state.findDialog, IDS_CANNOT_FIND, Wide(shown.c_str()), MB_OK);
 }
 
 void MessageBoxReporter::SearchStopped(const std::u16string& errorText) {
-    wchar_t format[kMessageUnits];
-    LoadResourceString(IDS_SEARCH_STOPPED, format, kMessageUnits);
-    wchar_t text[kMessageUnits * 2];
-    FormatBounded(text, kMessageUnits * 2, format, Wide(errorText.c_str()));
-    ShowMessageText(g_state.findDialog, text, MB_ICONERROR);
+    ShowFormattedMessage(g_state.findDialog, IDS_SEARCH_STOPPED, Wide(errorText.c_str()), MB_ICONERROR);
 }
 
 void MessageBoxReporter::ListTooLong() {

@@ -1,5 +1,10 @@
 #include "shell/messages.h"
 
+#include <climits>
+#include <cwchar>
+#include <memory>
+#include <new>
+
 #include "shell/editor_state.h"
 #include "shell/handles.h"
 #include "shell/strings.h"
@@ -50,22 +55,12 @@ const wchar_t* DocumentPathOrUntitled(wchar_t* untitled, int capacity) {
 
 int AskSaveChanges() {
     wchar_t untitled[kMessageCapacity];
-    const wchar_t* name = DocumentPathOrUntitled(untitled, kMessageCapacity);
-    wchar_t format[kMessageCapacity];
-    LoadResourceString(IDS_ASK_SAVE_CHANGES, format, kMessageCapacity);
-    wchar_t text[kMessageCapacity];
-    FormatBounded(text, kMessageCapacity, format, name);
-    return ShowMessageText(g_state.mainWindow, text, MB_ICONQUESTION | MB_YESNOCANCEL);
+    return ShowFormattedTexts(g_state.mainWindow, IDS_ASK_SAVE_CHANGES, MB_ICONQUESTION | MB_YESNOCANCEL,
+                              DocumentPathOrUntitled(untitled, kMessageCapacity));
 }
 
 int AskRecoverUnsavedText(const wchar_t* name, const wchar_t* when) {
-    // Room for a whole path and the time: cutting either would leave the question unanswerable.
-    constexpr int kRecoverCapacity = 640;
-    wchar_t format[kMessageCapacity];
-    LoadResourceString(IDS_ASK_RECOVER, format, kMessageCapacity);
-    wchar_t text[kRecoverCapacity];
-    FormatBounded(text, kRecoverCapacity, format, name, when);
-    return ShowMessageText(g_state.mainWindow, text, MB_ICONQUESTION | MB_YESNO);
+    return ShowFormattedTexts(g_state.mainWindow, IDS_ASK_RECOVER, MB_ICONQUESTION | MB_YESNO, name, when);
 }
 
 UINT CaptionIdForStyle(UINT style) {
@@ -73,10 +68,21 @@ UINT CaptionIdForStyle(UINT style) {
 }
 
 int ShowFormattedMessage(HWND owner, UINT id, const wchar_t* argument, UINT style) {
+    return ShowFormattedTexts(owner, id, style, argument);
+}
+
+int ShowFormattedTexts(HWND owner, UINT id, UINT style, const wchar_t* first, const wchar_t* second) {
     wchar_t format[kMessageCapacity];
     LoadResourceString(id, format, kMessageCapacity);
-    wchar_t text[kMessageCapacity];
-    FormatBounded(text, kMessageCapacity, format, argument ? argument : L"");
+    first = first ? first : L"";
+    second = second ? second : L"";
+    // Room for the sentence and the whole of each text. Only when that room cannot be had is the text cut
+    // at the fixed size, as the program's other formatting is; the box shows either way.
+    const size_t capacity = wcslen(format) + wcslen(first) + wcslen(second) + 1;
+    std::unique_ptr<wchar_t[]> sized(capacity <= INT_MAX ? new (std::nothrow) wchar_t[capacity] : nullptr);
+    wchar_t fixed[kMessageCapacity];
+    wchar_t* text = sized ? sized.get() : fixed;
+    FormatBounded(text, sized ? static_cast<int>(capacity) : kMessageCapacity, format, first, second);
     return ShowMessageText(owner, text, style);
 }
 

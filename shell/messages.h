@@ -25,6 +25,9 @@ int ShowMessageText(HWND owner, const wchar_t* text, UINT style, UINT captionId 
 // Formats string `id` with `argument` and shows it. The caption is "ERROR" for warning boxes and the
 // program's name for every other style. Returns the button pressed.
 int ShowFormattedMessage(HWND owner, UINT id, const wchar_t* argument, UINT style);
+// The same with up to two texts, each %s taking one in turn. The text is formatted into a buffer sized for
+// the sentence and its texts: a path or the user's text is shown whole, and so is the question around it.
+int ShowFormattedTexts(HWND owner, UINT id, UINT style, const wchar_t* first, const wchar_t* second = nullptr);
 
 // The caption rule of ShowFormattedMessage: the string id of the caption for a box of this style.
 UINT CaptionIdForStyle(UINT style);

@@ -8,6 +8,7 @@
 #include "shell/editor_state.h"
 #include "batch/batch_dialogs.h"
 #include "batch/batch_dialogs_win32.h"
+#include "batch/cyclic_replacement.h"
 #include "failing_allocations.h"
 #include "resources/resource.h"
 
@@ -514,6 +515,32 @@ TEST_F(BatchDialogTest, ListsOfAThousandLongItemsRun) {
         EXPECT_EQ(RunStoredList(kMultipleCaption, true).size(), 1u) << "no box";
         EXPECT_TRUE(EditText() ==
                     wide(middle).substr(0, 4) + L" " + wide(0).substr(0, 4) + L" " + wide(size.items - 1).substr(0, 4));
+    }
+}
+
+// Regression: a run that found nothing said "Cannot find" with its built pattern cut to 127 units, closing
+// quote and all. A short pattern is shown whole; a long list's pattern is shortened, visibly, to the 511 units
+// a search text can have, and the sentence still ends.
+TEST_F(BatchDialogTest, NothingFoundShowsTheWholeSentence) {
+    for (size_t items : {2u, 40u}) {
+        SCOPED_TRACE(testing::Message() << items << " items");
+        CyclicItemList list;
+        for (size_t k = 0; k < items; ++k)
+            list.push_back(u"absent-item-" + std::u16string(1, char16_t(u'a' + k % 26)) + u"-" +
+                           std::u16string(k / 26 + 1, u'z'));
+        delete g_state.cyclicItems;
+        g_state.cyclicItems = new CyclicItemList(list);
+        const std::u16string built = BuildCyclicReplacement(list, 0, u"", u"").pattern;
+        SetEditText(L"none of them is here");
+        const std::vector<SeenDialog> seen = RunStoredList(kCyclicCaption, false, {L"Inkwarden"});
+        ASSERT_EQ(seen.size(), 2u);
+        const std::wstring pattern(built.begin(), built.end());
+        if (pattern.size() <= 511) {
+            EXPECT_EQ(seen[1].text, L"Cannot find '" + pattern + L"'");
+        } else {
+            EXPECT_EQ(seen[1].text, L"Cannot find '" + pattern.substr(0, 510) + L"\u2026'");
+        }
+        EXPECT_EQ(EditText(), L"none of them is here");
     }
 }
 

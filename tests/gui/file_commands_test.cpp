@@ -299,6 +299,26 @@ TEST_F(FileCommandsTest, TheSaveQuestionsThreeAnswers) {
     }
 }
 
+// Regression: the question was formatted into 255 units, so a document whose path had about 250 units or
+// more was asked about with its path cut and no question at all.
+TEST_F(FileCommandsTest, TheSaveQuestionShowsTheWholeOfTheLongestPath) {
+    // (One name of over 200 units: ASCII, since a Unix name has at most 255 bytes.)
+    const std::wstring path = folder_ + L"\\" + std::wstring(MAX_PATH - 1 - folder_.size() - 1 - 4, L'n') + L".txt";
+    ASSERT_EQ(path.size(), static_cast<size_t>(MAX_PATH - 1));
+    WriteBytes(path, "saved");
+    ASSERT_TRUE(Exists(path));
+    ASSERT_TRUE(OpenDocument(path.c_str()));
+    TypeKey('X', L'x');
+    DialogAnswerer answerer({Press(L"Inkwarden", IDCANCEL)});
+    SendCommand(IDM_NEW);
+    ASSERT_EQ(answerer.Finish(), L"");
+    EXPECT_TRUE(answerer.Seen()[0].text ==
+                L"File '" + path + L"'\nhas been modified\n\nWould you like to save the changes?")
+        << "the box said " << answerer.Seen()[0].text.size() << " units";
+    EXPECT_TRUE(Modified()) << "cancelled: the document stays";
+    SendMessageW(g_state.editWindow, EM_SETMODIFY, FALSE, 0);
+}
+
 TEST_F(FileCommandsTest, CloseWithCancelKeepsTheWindowAndNoClosesWithoutSaving) {
     std::wstring path = Path(L"closing.txt");
     WriteBytes(path, "on disk");
@@ -665,6 +685,40 @@ TEST(CommandLineCreate, AMissingFileIsCreatedOnYesAndNotOnNo) {
         EXPECT_TRUE(editor.WaitForExit(&exitCode)) << "waited for the editor to end";
         EXPECT_EQ(exitCode, 0u);
     }
+    RemoveFolderTree(folder);
+}
+
+// Regression: the create question was formatted into 255 units, so a long name cut it off before its
+// question. The name as typed is shown whole: a full path of 250 units, and a name of 32,000 units whose
+// full path is short (the command line's long form of "a\..\").
+TEST(CommandLineCreate, TheQuestionShowsTheWholeNameAsTyped) {
+    const std::wstring folder = MakeTempFolder();
+    std::wstring detour;
+    while (detour.size() < 32000 - folder.size() - 10)
+        detour += L"x\\..\\";
+    const std::wstring names[] = {
+        folder + L"\\" + std::wstring(250 - folder.size() - 1 - 4, L'n') + L".txt",
+        folder + L"\\" + detour + L"new.txt",
+    };
+    for (const std::wstring& name : names) {
+        SCOPED_TRACE(testing::Message() << name.size() << " units");
+        EditorProcess editor;
+        ASSERT_TRUE(editor.Start(L"\"" + name + L"\""));
+        HWND box = editor.WaitForDialog(L"ERROR");
+        ASSERT_NE(box, nullptr) << "waited for the create question";
+        const std::wstring shown = MessageBoxText(box);
+        EXPECT_EQ(shown.size(), name.size() + 57);
+        EXPECT_TRUE(shown == L"File '" + name + L"'\ndoes not exist\n\nDo you want to create a new file?");
+        PressButton(box, IDNO);
+        HWND window = editor.WaitForMainWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(editor.WaitForCaption(window, L"Untitled - Inkwarden"));
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        DWORD exitCode = 1;
+        EXPECT_TRUE(editor.WaitForExit(&exitCode));
+        EXPECT_EQ(exitCode, 0u);
+    }
+    EXPECT_FALSE(Exists(names[0]) || Exists(folder + L"\\new.txt")) << "No creates nothing";
     RemoveFolderTree(folder);
 }
 

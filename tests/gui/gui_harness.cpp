@@ -28,11 +28,17 @@ std::wstring ClassOf(HWND window) {
     return name;
 }
 
-// The window's stored text, read without sending a message (safe while its thread is busy).
+// The window's stored text, read without sending a message (safe while its thread is busy), however long:
+// a message box may name a path of thousands of units.
 std::wstring StoredText(HWND window) {
-    wchar_t text[1024] = {};
-    InternalGetWindowText(window, text, 1024);
-    return text;
+    for (int capacity = 1024;; capacity *= 4) {
+        std::wstring text(static_cast<size_t>(capacity), L'\0');
+        int length = InternalGetWindowText(window, text.data(), capacity);
+        if (length < capacity - 1 || capacity >= (1 << 22)) {
+            text.resize(static_cast<size_t>(length > 0 ? length : 0));
+            return text;
+        }
+    }
 }
 
 struct DialogSearch {

@@ -49,12 +49,68 @@ TEST_F(MessageBoxTest, FormattedErrorIconHasProgramNameCaption) {
     EXPECT_EQ(answerer.Seen()[0].text, L"Cannot find 'needle'");
 }
 
-TEST_F(MessageBoxTest, LongArgumentIsCutButBoxStillShows) {
-    std::wstring argument(1000, L'x');
-    DialogAnswerer answerer({Answer(L"Inkwarden", IDOK)});
-    ShowFormattedMessage(g_state.mainWindow, IDS_CANNOT_FIND, argument.c_str(), MB_OK);
+// A path of about units units in the long-path form, with a non-ASCII name in it.
+std::wstring LongPath(size_t units) {
+    std::wstring path = L"\\\\?\\C:\\";
+    while (path.size() + 24 < units)
+        path += L"Projekte f\u00fcr 2026\\";
+    return path + L"draft \U0001F4DD.txt";
+}
+
+// Regression: every box was formatted into 255 units, so a path of about 250 units or more cut the box's
+// question off, and the user had to answer Yes, No or Cancel without reading it. Each box that names a path
+// or the user's text shows the whole text and the whole sentence around it.
+TEST_F(MessageBoxTest, ABoxNamingALongPathShowsAllOfItAndTheWholeQuestion) {
+    const struct {
+        const char* what;
+        const wchar_t* caption;
+        int (*show)(const wchar_t* path);
+        std::wstring before, after;
+    } boxes[] = {
+        {"create question", L"ERROR",
+         [](const wchar_t* path) {
+             return ShowFormattedMessage(g_state.mainWindow, IDS_ASK_CREATE_FILE, path, MB_ICONWARNING | MB_YESNO);
+         },
+         L"File '", L"'\ndoes not exist\n\nDo you want to create a new file?"},
+        {"file not found", L"ERROR",
+         [](const wchar_t* path) {
+             return ShowFormattedMessage(g_state.mainWindow, IDS_FILE_NOT_FOUND, path, MB_ICONWARNING);
+         },
+         L"'", L"' can not be found."},
+        {"cannot print", L"ERROR",
+         [](const wchar_t* path) {
+             return ShowFormattedMessage(g_state.mainWindow, IDS_CANNOT_PRINT, path, MB_ICONWARNING);
+         },
+         L"Cannot print the file '",
+         L"'.\n\nMake sure that the printer is turned on and is configured properly."},
+        {"recovery question", L"Inkwarden",
+         [](const wchar_t* path) { return AskRecoverUnsavedText(path, L"2026-05-04 13:14:15"); },
+         L"Inkwarden closed before '", L"' was saved.\n\nRecover the unsaved text from 2026-05-04 13:14:15?"},
+        {"search text not found", L"Inkwarden",
+         [](const wchar_t* text) { return ShowFormattedMessage(g_state.mainWindow, IDS_CANNOT_FIND, text, MB_OK); },
+         L"Cannot find '", L"'"},
+    };
+    for (size_t units : {250u, 32000u}) {
+        const std::wstring path = LongPath(units);
+        for (const auto& box : boxes) {
+            DialogAnswerer answerer({Answer(box.caption, IDNO)});
+            box.show(path.c_str());
+            ASSERT_EQ(answerer.Finish(), L"") << box.what << ", " << units << " units";
+            const std::wstring shown = answerer.Seen()[0].text;
+            EXPECT_EQ(shown.size(), box.before.size() + path.size() + box.after.size())
+                << box.what << ", " << units << " units";
+            EXPECT_TRUE(shown == box.before + path + box.after) << box.what << ", " << units << " units";
+        }
+    }
+    // The save question names the document's path, which is shorter than 260 units.
+    const std::wstring longest = L"C:\\letters\\" + std::wstring(244, L'\u00e9') + L".txt";
+    ASSERT_EQ(longest.size(), 259u);
+    wcscpy(g_state.filePath, longest.c_str());
+    DialogAnswerer answerer({Answer(L"Inkwarden", IDCANCEL)});
+    EXPECT_EQ(AskSaveChanges(), IDCANCEL);
     ASSERT_EQ(answerer.Finish(), L"");
-    EXPECT_EQ(answerer.Seen()[0].text, L"Cannot find '" + std::wstring(254 - 13, L'x'));
+    EXPECT_TRUE(answerer.Seen()[0].text ==
+                L"File '" + longest + L"'\nhas been modified\n\nWould you like to save the changes?");
 }
 
 TEST_F(MessageBoxTest, LastErrorShowsSystemTextUnderErrorCaption) {

@@ -899,7 +899,10 @@ TEST_P(PrintFailure, ShowsTheCannotPrintMessage) {
 INSTANTIATE_TEST_SUITE_P(Spooler, PrintFailure,
                          testing::Values(FailureCase{"NamedFile", L"ink-fail.txt",
                                                      L"C:\\inkwarden-tests\\ink-fail.txt"},
-                                         FailureCase{"Untitled", L"", L"Untitled"}),
+                                         FailureCase{"Untitled", L"", L"Untitled"},
+                                         // The longest path a document has: shown whole, sentence and all.
+                                         FailureCase{"LongestPath", std::wstring(240, L'p'),
+                                                     L"C:\\inkwarden-tests\\" + std::wstring(240, L'p')}),
                          [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 // The print switch: inkwarden /p file opens the file, shows the Print dialog, prints and ends with 0.

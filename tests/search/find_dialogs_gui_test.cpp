@@ -796,11 +796,12 @@ TEST_F(FindDialogsTest, EditsTakeAtMost511Units) {
     EXPECT_EQ(GetWindowTextLengthW(Item(dialog, IDC_FIND_WHAT)), 511);
     EXPECT_EQ(GetWindowTextLengthW(Item(dialog, IDC_REPLACE_WITH)), 511);
     {
-        // The not-found text is formatted into 128 units: it is cut to 127.
+        // Regression: the not-found text was formatted into 128 units and cut to 127, closing quote and all.
+        // The search text is shown whole.
         BoxCatcher box;
         Click(dialog, IDOK);
         ASSERT_TRUE(box.Finish());
-        EXPECT_EQ(box.text, L"Cannot find '" + std::wstring(127 - 13, L'x'));
+        EXPECT_EQ(box.text, L"Cannot find '" + std::wstring(511, L'x') + L"'");
     }
     EXPECT_EQ(wcslen(g_state.findText), 511u);
     Cancel(dialog);
