@@ -136,43 +136,54 @@ bool AcceptEncodingLoss(HWND owner, int encoding) {
            ShowFormattedMessage(owner, IDS_ANSI_LOSES_CHARACTERS, nullptr, MB_ICONWARNING | MB_OKCANCEL) == IDOK;
 }
 
-bool SaveToFile(EncodingLoss loss) {
+namespace {
+
+// Writes the edit text to path in the encoding and line ending. On failure nothing is shown: the last-error
+// code says why.
+bool WriteDocument(const wchar_t* path, int encoding, int lineEnding) {
+    bool saved = false;
+    DWORD error = 0;
+    {
+        WaitCursorScope wait;
+        HWND edit = g_state.editWindow;
+        int length = GetWindowTextLengthW(edit);
+        LocalLockGuard lock;
+        if (length > 0)
+            lock = LockEditText(edit);
+        if (length <= 0 || lock)
+            saved = SaveTextFileSafely(path, length > 0 ? static_cast<const wchar_t*>(lock.get().pointer) : L"",
+                                       static_cast<uint32_t>(length > 0 ? length : 0), encoding, lineEnding);
+        error = GetLastError();
+    } // the unlock and the cursor's return may set the last error too: the save's own code is kept above
+    SetLastError(error);
+    return saved;
+}
+
+// After a save: the document is unmodified under path, and its snapshot goes.
+void MarkSavedAs(const wchar_t* path) {
+    SendMessageW(g_state.editWindow, EM_SETMODIFY, FALSE, 0);
+    DiscardRecoverySnapshot();
+    // A copy: SetFilePath reads from the buffer it writes.
+    wchar_t copy[MAX_PATH];
+    CopyBounded(copy, MAX_PATH, path);
+    SetFilePath(copy);
+    NoteFileWritten(copy); // the program's own write is no change of another program's
+}
+
+} // namespace
+
+bool SaveToFile() {
     if (RefuseLongPath(g_state.filePath))
         return false;
-    if (loss == EncodingLoss::Ask && !AcceptEncodingLoss(g_state.mainWindow, g_state.fileEncoding))
+    if (!AcceptEncodingLoss(g_state.mainWindow, g_state.fileEncoding))
         return false;
     if (!ConfirmOverwritingOutsideChanges())
         return false;
-    WaitCursorScope wait;
-    HWND edit = g_state.editWindow;
-    int length = GetWindowTextLengthW(edit);
-    bool saved;
-    DWORD error;
-    if (length <= 0) {
-        saved = SaveTextFileSafely(g_state.filePath, L"", 0, g_state.fileEncoding, g_state.lineEnding);
-        error = GetLastError();
-    } else {
-        LocalLockGuard lock = LockEditText(edit);
-        if (!lock) {
-            ShowLastError();
-            return false;
-        }
-        saved = SaveTextFileSafely(g_state.filePath, static_cast<const wchar_t*>(lock.get().pointer),
-                                   static_cast<uint32_t>(length), g_state.fileEncoding, g_state.lineEnding);
-        error = GetLastError();
-    } // LocalUnlock of the last lock sets the last error to 0: the save's own code is kept above
-    if (!saved) {
-        SetLastError(error);
+    if (!WriteDocument(g_state.filePath, g_state.fileEncoding, g_state.lineEnding)) {
         ShowLastError();
         return false;
     }
-    SendMessageW(edit, EM_SETMODIFY, FALSE, 0);
-    DiscardRecoverySnapshot();
-    // A copy: SetFilePath reads from the buffer it writes.
-    wchar_t path[MAX_PATH];
-    CopyBounded(path, MAX_PATH, g_state.filePath);
-    SetFilePath(path);
-    NoteFileWritten(path); // the program's own write is no change of another program's
+    MarkSavedAs(g_state.filePath);
     return true;
 }
 
@@ -249,15 +260,30 @@ bool SaveAsCommand() {
     choice.acceptEncoding = AcceptEncodingLoss;
     if (!ChooseSaveAsFile(&choice))
         return false;
+    if (RefuseLongPath(choice.name))
+        return false;
+    // The document's own file chosen again: asked about as Save asks, and a No writes nothing and changes
+    // nothing, as a cancelled dialog.
+    if (wcscmp(choice.name, g_state.filePath) == 0 && !ConfirmOverwritingOutsideChanges())
+        return false;
+    // The chosen name becomes the document's only once the document is saved under it: a recovery snapshot
+    // taken meanwhile (while a failure is shown, say) must not give the text a name that never held it.
+    const bool saved = WriteDocument(choice.name, choice.encoding, choice.lineEnding);
+    const DWORD error = GetLastError();
     g_state.fileEncoding = choice.encoding;
     g_state.lineEnding = choice.lineEnding;
-    SetFilePath(choice.name);
-    const bool saved = SaveToFile(EncodingLoss::Accepted);
-    // Failed: untitled now, with the encoding and line ending chosen; the caption and status bar say so.
-    if (!saved)
+    // Failed: untitled now, with the encoding and line ending chosen; the caption and status bar say so
+    // before the failure is shown.
+    if (saved)
+        MarkSavedAs(choice.name);
+    else
         SetFilePath(L"");
     UpdateWindowTitle(true);
     ShowStatusBarParts();
+    if (!saved) {
+        SetLastError(error);
+        ShowLastError();
+    }
     return saved;
 }
 

@@ -23,11 +23,10 @@ bool ReloadFile();
 // anyway and lose the characters. True when the text fits or the user accepts the loss.
 bool AcceptEncodingLoss(HWND owner, int encoding);
 
-// Whether SaveToFile still has to ask AcceptEncodingLoss (the Save As dialog asks before it closes).
-enum class EncodingLoss { Ask, Accepted };
 // Writes the edit text to filePath in fileEncoding and lineEnding; the failure is shown. Leaves the caption.
-// False as well when the user declines to lose characters: nothing is written then.
-bool SaveToFile(EncodingLoss loss = EncodingLoss::Ask);
+// False as well when the user declines to lose characters: nothing is written then. (Save As asks that
+// question in its dialog and writes to the chosen name itself, which becomes filePath only once saved.)
+bool SaveToFile();
 
 // A path of MAX_PATH units or more cannot be kept whole in filePath: shows the message for
 // ERROR_FILENAME_EXCED_RANGE (the program's "path too long") and returns true. A null path counts as too long.

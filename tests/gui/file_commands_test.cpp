@@ -9,6 +9,8 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,8 +20,11 @@
 #include "document/file_commands.h"
 #include "document/file_dialogs.h"
 #include "document/recent_documents_win32.h"
+#include "document/recovery_commands.h"
+#include "document/recovery_orphans_win32.h"
 #include "shell/text_format.h"
 #include "resources/resource.h"
+#include "support/snapshot_files_win32.h"
 
 namespace {
 
@@ -483,6 +488,131 @@ TEST_F(FileCommandsTest, AFailedSaveAsShowsTheDocumentsStateInCaptionAndStatusBa
     EXPECT_EQ(WindowText(g_state.mainWindow), L"*Untitled - Inkwarden");
     EXPECT_EQ(StatusPartText(kStatusPartLineEnding), L"Unix (LF)");
     EXPECT_EQ(StatusPartText(kStatusPartEncoding), L"Unicode");
+}
+
+// This instance's recovery snapshot, read back: false until it is on disk and holds text.
+bool ReadOwnSnapshot(const std::wstring& text, SnapshotHeader* header, DWORD timeoutMs) {
+    wchar_t folder[MAX_PATH];
+    if (!DefaultRecoveryFolder(folder))
+        return false;
+    const std::u16string name = SnapshotFileName(GetCurrentProcessId(), CurrentProcessStartTime());
+    const std::wstring path = std::wstring(folder) + L"\\" + std::wstring(name.begin(), name.end());
+    const DWORD started = GetTickCount();
+    do {
+        std::u16string read;
+        if (ReadSnapshotFile(path, header, &read) == SnapshotCheck::Valid && read == std::u16string(text.begin(), text.end()))
+            return true;
+        Sleep(20);
+    } while (GetTickCount() - started < timeoutMs);
+    return false;
+}
+
+// How a Save As that fails is reached: from the menu, or from the save question of New and Open.
+struct FailedSaveAsRoad {
+    const char* what;
+    bool asks; // the save question comes first
+    std::function<void()> start;
+};
+
+std::vector<FailedSaveAsRoad> FailedSaveAsRoads(const std::wstring& other) {
+    return {{"File > Save As", false, [] { SendCommand(IDM_SAVEAS); }},
+            {"New, Yes at the save question", true, [] { SendCommand(IDM_NEW); }},
+            {"Open, Yes at the save question", true, [other] { OpenDocument(other.c_str()); }}};
+}
+
+// Types a letter at the end of the untitled document, runs the road to a Save As onto target, types one more
+// while the dialog is open (so that a snapshot is due while the failure is shown) and, while the failure's
+// box is up, waits for that snapshot and reads it back. replaceQuestion: target exists and is asked about.
+// boxText receives what the failure's box said.
+SnapshotHeader SnapshotWhileSaveAsFails(const FailedSaveAsRoad& road, const std::wstring& target,
+                                        bool replaceQuestion, std::wstring* boxText) {
+    SendMessageW(g_state.editWindow, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
+    TypeText(L"x");
+    const std::wstring expected = EditText() + L"!";
+    SnapshotHeader seen;
+    bool read = false;
+    std::vector<DialogStep> steps;
+    if (road.asks)
+        steps.push_back(Press(L"Inkwarden", IDYES));
+    DialogStep saveAs = SaveAsStep(target, Utf16Le, Lf);
+    steps.push_back({saveAs.caption, [act = saveAs.act, replaceQuestion](HWND dialog) {
+                         DWORD_PTR result = 0;
+                         SendMessageTimeoutW(g_state.editWindow, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"!"),
+                                             SMTO_ABORTIFHUNG, 5000, &result);
+                         act(dialog);
+                         if (replaceQuestion)
+                             WaitUntilDisabled(dialog);
+                     }});
+    if (replaceQuestion)
+        steps.push_back(Press(L"", IDYES));
+    steps.push_back({L"ERROR", [&](HWND box) {
+                         read = ReadOwnSnapshot(expected, &seen, 15000);
+                         PressButton(box, IDOK);
+                     }});
+    DialogAnswerer answerer(steps, 20000);
+    road.start();
+    EXPECT_EQ(answerer.Finish(), L"") << road.what;
+    EXPECT_TRUE(read) << road.what << ": no snapshot of the text while the failure was shown";
+    *boxText = answerer.Seen().empty() ? L"" : answerer.Seen().back().text;
+    return seen;
+}
+
+// Regression: Save As took the chosen name before saving; when the save failed, a recovery snapshot taken
+// while the failure was shown already held that name, so after a crash the text came back titled with a
+// file that never held it, and a plain Save wrote there without asking. The name becomes the document's
+// only once the save succeeded: the snapshot names no file, like the untitled document that is left.
+TEST_F(FileCommandsTest, ASnapshotTakenWhileASaveAsFailsNamesNoFile) {
+    const std::wstring locked = Path(L"locked.txt");
+    WriteBytes(locked, "locked");
+    ASSERT_TRUE(SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::wstring other = Path(L"other.txt");
+    WriteBytes(other, "other");
+    for (const FailedSaveAsRoad& road : FailedSaveAsRoads(other)) {
+        SetEditText(L"typed");
+        std::wstring shown;
+        const SnapshotHeader header = SnapshotWhileSaveAsFails(road, locked, true, &shown);
+        EXPECT_EQ(shown, SystemErrorText(ERROR_ACCESS_DENIED)) << road.what;
+        EXPECT_TRUE(header.path.empty()) << road.what << ": the snapshot names " << testing::PrintToString(
+                                                std::wstring(header.path.begin(), header.path.end()));
+        EXPECT_EQ(header.encoding, Utf16Le) << road.what << ": the encoding chosen stays, as the status bar says";
+        EXPECT_EQ(g_state.filePath[0], L'\0') << road.what;
+        EXPECT_TRUE(Modified()) << road.what;
+        EXPECT_EQ(WindowText(g_state.mainWindow), L"*Untitled - Inkwarden") << road.what;
+        EXPECT_EQ(ReadWholeFile(locked), "locked") << road.what;
+        EXPECT_EQ(ReadWholeFile(other), "other") << road.what;
+    }
+    SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SendMessageW(g_state.editWindow, EM_SETMODIFY, FALSE, 0);
+    DiscardRecoverySnapshot();
+}
+
+// The same Save As onto a new file of a nearly full drive, as the user meets it ("There is not enough space
+// on the disk"). Run by tests/scripts/files_data_safety.sh, which makes the drive; skipped otherwise.
+TEST_F(FileCommandsTest, ASnapshotTakenWhileASaveAsFailsOnAFullDriveNamesNoFile) {
+    const char* drive = std::getenv("INKWARDEN_FULL_DRIVE");
+    if (!drive || !*drive)
+        GTEST_SKIP() << "no small drive given (tests/scripts/files_data_safety.sh sets INKWARDEN_FULL_DRIVE)";
+    const std::wstring root(drive, drive + strlen(drive));
+    // The drive's own room, less than the text needs (4 MiB; the text is about 5 MB in UTF-16).
+    std::wstring text;
+    for (int i = 0; text.size() < 2600000; ++i)
+        text += L"line " + std::to_wstring(i) + L" of a long document\r\n";
+    const std::wstring other = Path(L"other.txt");
+    WriteBytes(other, "other");
+    for (const FailedSaveAsRoad& road : FailedSaveAsRoads(other)) {
+        const std::wstring target = root + L"new.txt";
+        SetEditText(text);
+        std::wstring shown;
+        const SnapshotHeader header = SnapshotWhileSaveAsFails(road, target, false, &shown);
+        EXPECT_TRUE(shown == SystemErrorText(ERROR_DISK_FULL) || shown == SystemErrorText(ERROR_HANDLE_DISK_FULL))
+            << road.what << ": " << testing::PrintToString(shown);
+        EXPECT_TRUE(header.path.empty()) << road.what << ": the snapshot names "
+                                         << testing::PrintToString(std::wstring(header.path.begin(), header.path.end()));
+        EXPECT_EQ(g_state.filePath[0], L'\0') << road.what;
+        EXPECT_FALSE(Exists(target)) << road.what << ": nothing is left on the drive";
+    }
+    SendMessageW(g_state.editWindow, EM_SETMODIFY, FALSE, 0);
+    DiscardRecoverySnapshot();
 }
 
 // Regression: a file of more than 4 GiB was refused with a box that said only "223".

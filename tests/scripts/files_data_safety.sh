@@ -10,10 +10,13 @@ source "$root/scripts/env.sh"
 source "$root/tests/support/counting.sh"
 build=${INKWARDEN_MINGW_BUILD:-$root/build/mingw}
 core_tests=$build/tests/inkwarden_core_tests.exe
+gui_tests=$build/tests/inkwarden_gui_tests.exe
 probe=$build/tests/inkwarden_save_probe.exe
 wanted=${KILL_TRIALS:-20}
+# The window test on the small drive needs a display; the first Wine program of the prefix fixes it.
+export DISPLAY=${DISPLAY:-$("$root/scripts/xvfb.sh")}
 
-if [[ ! -f $core_tests || ! -f $probe ]]; then
+if [[ ! -f $core_tests || ! -f $gui_tests || ! -f $probe ]]; then
     fail "test programs missing in $build"
     finish
 fi
@@ -48,6 +51,16 @@ else
         pass "a save or a snapshot that does not fit on a nearly full drive fails and keeps the older file whole"
     else
         fail "nearly full drive"
+        echo "$out" | tail -n 25
+    fi
+    # The same drive in the real main window: Save As onto it fails, and the recovery snapshot taken while
+    # the failure is shown names no file.
+    out=$(INKWARDEN_FULL_DRIVE="${letter^^}:\\" timeout --kill-after=10 300 wine "$gui_tests" \
+        --gtest_filter='FileCommandsTest.ASnapshotTakenWhileASaveAsFailsOnAFullDriveNamesNoFile' 2>&1)
+    if grep -q '^\[  PASSED  \] 1 test' <<<"$out" && ! grep -q 'SKIPPED\|FAILED' <<<"$out"; then
+        pass "a Save As that does not fit on a nearly full drive leaves the document untitled, its snapshot too"
+    else
+        fail "Save As onto a nearly full drive in the main window"
         echo "$out" | tail -n 25
     fi
 fi
