@@ -47,7 +47,8 @@ void StopTimer() {
     schedule = SnapshotSchedule();
 }
 
-// The snapshot's time as the user reads times: the short date and the time in the user's locale.
+// The snapshot's time as the user reads times: the short date and the time with its seconds in the user's
+// locale.
 void FormatSnapshotTime(uint64_t time, wchar_t* text, int capacity) {
     FILETIME utc{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
     SYSTEMTIME universal{}, local{};
@@ -57,7 +58,8 @@ void FormatSnapshotTime(uint64_t time, wchar_t* text, int capacity) {
     wchar_t date[kTimeCapacity] = {};
     wchar_t clock[kTimeCapacity] = {};
     GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, kTimeCapacity);
-    GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, clock, kTimeCapacity);
+    // To the second: two untitled texts left minutes apart must read apart.
+    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &local, nullptr, clock, kTimeCapacity);
     FormatBounded(text, capacity, L"%s %s", date, clock);
 }
 
@@ -72,6 +74,9 @@ void RestoreSnapshot(ClaimedSnapshot claim) {
     g_state.fileEncoding = claim.header.encoding;
     g_state.lineEnding = claim.header.lineEnding;
     SendMessageW(edit, EM_SETMODIFY, TRUE, 0);
+    // The caret and the selection where they were, in view.
+    SendMessageW(edit, EM_SETSEL, claim.header.selectionStart, claim.header.selectionEnd);
+    SendMessageW(edit, EM_SCROLLCARET, 0, 0);
     UpdateWindowTitle(true);
     UpdateFindMenuItems();
     ShowStatusBarParts();
@@ -128,12 +133,14 @@ void TakeRecoverySnapshot() {
     }
     if (!PrepareWriter())
         return;
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     // The same locked read of the control's own buffer as a save: no copy but the writer's.
     LocalLockGuard lock = LockEditText(edit);
     if (!lock)
         return; // the next change tries again
     Writer().Submit(static_cast<const wchar_t*>(lock.get().pointer), static_cast<uint32_t>(length),
-                    SnapshotDocument{g_state.filePath, g_state.fileEncoding, g_state.lineEnding});
+                    SnapshotDocument{g_state.filePath, g_state.fileEncoding, g_state.lineEnding, start, end});
 }
 
 void DiscardRecoverySnapshot() {

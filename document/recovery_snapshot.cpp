@@ -107,45 +107,54 @@ std::vector<uint8_t> EncodeSnapshotHeader(const SnapshotHeader& header) {
     Put64(b + 32, header.time);
     Put32(b + 40, header.textLength);
     Put32(b + 44, pathLength);
+    Put32(b + 48, header.selectionStart);
+    Put32(b + 52, header.selectionEnd);
     for (uint32_t i = 0; i < pathLength; ++i) {
         b[kSnapshotFixedBytes + 2 * i] = static_cast<uint8_t>(header.path[i]);
         b[kSnapshotFixedBytes + 2 * i + 1] = static_cast<uint8_t>(header.path[i] >> 8);
     }
-    uint32_t crc = Crc32(0, b, 48);
+    uint32_t crc = Crc32(0, b, kSnapshotFixedBytes - 4);
     crc = Crc32(crc, b + kSnapshotFixedBytes, size_t{pathLength} * 2);
-    Put32(b + 48, crc);
+    Put32(b + kSnapshotFixedBytes - 4, crc);
     return bytes;
 }
 
 SnapshotCheck ParseSnapshotHeader(const uint8_t* head, size_t headSize, uint64_t fileSize, SnapshotHeader* header,
                                   size_t* headerBytes) {
-    if (headSize < kSnapshotFixedBytes || fileSize < headSize || std::memcmp(head, kMagic, sizeof kMagic) != 0)
+    if (headSize < kSnapshotFirstVersionFixedBytes || fileSize < headSize ||
+        std::memcmp(head, kMagic, sizeof kMagic) != 0)
         return SnapshotCheck::Damaged;
     const uint32_t version = Get32(head + 8);
     if (version == 0)
         return SnapshotCheck::Damaged;
     if (version > kSnapshotVersion)
         return SnapshotCheck::NewerFormat;
+    // The checksum is the fixed part's last field; version 1 ends before the selection.
+    const size_t fixed = version == 1 ? kSnapshotFirstVersionFixedBytes : kSnapshotFixedBytes;
+    if (headSize < fixed)
+        return SnapshotCheck::Damaged;
 
     const int32_t encoding = static_cast<int32_t>(Get32(head + 12));
     const int32_t lineEnding = static_cast<int32_t>(Get32(head + 16));
     const uint32_t textLength = Get32(head + 40);
     const uint32_t pathLength = Get32(head + 44);
+    const uint32_t selectionStart = version == 1 ? 0 : Get32(head + 48);
+    const uint32_t selectionEnd = version == 1 ? 0 : Get32(head + 52);
     if (encoding < kNoEncoding || encoding >= kEncodingCount || lineEnding < 0 || lineEnding >= kLineEndingCount ||
-        pathLength > kSnapshotLongestPath || headSize < kSnapshotFixedBytes + size_t{pathLength} * 2)
+        pathLength > kSnapshotLongestPath || headSize < fixed + size_t{pathLength} * 2 ||
+        selectionStart > selectionEnd || selectionEnd > textLength)
         return SnapshotCheck::Damaged;
-    const uint64_t expectedSize =
-        kSnapshotFixedBytes + uint64_t{pathLength} * 2 + uint64_t{textLength} * 2 + kSnapshotTrailerBytes;
+    const uint64_t expectedSize = fixed + uint64_t{pathLength} * 2 + uint64_t{textLength} * 2 + kSnapshotTrailerBytes;
     if (fileSize != expectedSize)
         return SnapshotCheck::Damaged;
-    uint32_t crc = Crc32(0, head, 48);
-    crc = Crc32(crc, head + kSnapshotFixedBytes, size_t{pathLength} * 2);
-    if (crc != Get32(head + 48))
+    uint32_t crc = Crc32(0, head, fixed - 4);
+    crc = Crc32(crc, head + fixed, size_t{pathLength} * 2);
+    if (crc != Get32(head + fixed - 4))
         return SnapshotCheck::Damaged;
 
     std::u16string path(pathLength, u'\0');
     for (uint32_t i = 0; i < pathLength; ++i) {
-        const uint8_t* unit = head + kSnapshotFixedBytes + 2 * i;
+        const uint8_t* unit = head + fixed + 2 * i;
         path[i] = static_cast<char16_t>(unit[0] | unit[1] << 8);
         if (path[i] == 0)
             return SnapshotCheck::Damaged; // a path with a NUL in it would name another file
@@ -157,7 +166,9 @@ SnapshotCheck ParseSnapshotHeader(const uint8_t* head, size_t headSize, uint64_t
     header->writerStartTime = Get64(head + 24);
     header->time = Get64(head + 32);
     header->textLength = textLength;
-    *headerBytes = kSnapshotFixedBytes + size_t{pathLength} * 2;
+    header->selectionStart = selectionStart;
+    header->selectionEnd = selectionEnd;
+    *headerBytes = fixed + size_t{pathLength} * 2;
     return SnapshotCheck::Valid;
 }
 

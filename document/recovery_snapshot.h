@@ -4,7 +4,7 @@
 //
 // A snapshot file, all numbers little-endian:
 //   0   8  "INKWSNAP"
-//   8   4  format version (1)
+//   8   4  format version (2)
 //   12  4  the document's TextEncoding (or kNoEncoding)
 //   16  4  its LineEnding
 //   20  4  the writer's process id
@@ -12,18 +12,23 @@
 //   32  8  when the text was taken (FILETIME, UTC)
 //   40  4  text length in UTF-16 units
 //   44  4  path length in units (0: untitled)
-//   48  4  CRC-32 of bytes 0 to 47 and of the path's bytes
-//   52     the path, UTF-16LE, no NUL
+//   48  4  selection start, in units of the text
+//   52  4  selection end (at least the start, at most the text length)
+//   56  4  CRC-32 of bytes 0 to 55 and of the path's bytes
+//   60     the path, UTF-16LE, no NUL
 //          the text, UTF-16LE: the edit control's units as they were, lone surrogates included
 //          4 bytes: CRC-32 of the text's bytes
+// Version 1, which earlier programs wrote, had no selection: its checksum stands at 48 (of bytes 0 to 47 and
+// the path) and its path at 52. It is still read, with the caret at the start.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-inline constexpr uint32_t kSnapshotVersion = 1;
-inline constexpr size_t kSnapshotFixedBytes = 52;
+inline constexpr uint32_t kSnapshotVersion = 2;
+inline constexpr size_t kSnapshotFixedBytes = 60;          // version 2
+inline constexpr size_t kSnapshotFirstVersionFixedBytes = 52; // version 1
 inline constexpr size_t kSnapshotTrailerBytes = 4;
 inline constexpr uint32_t kSnapshotLongestPath = 259; // filePath holds at most 259 units
 // Every header fits in this many bytes, so one read of a file's start gives the whole header.
@@ -39,6 +44,8 @@ struct SnapshotHeader {
     uint64_t writerStartTime = 0;
     uint64_t time = 0;
     uint32_t textLength = 0;
+    uint32_t selectionStart = 0; // where the caret and the selection were
+    uint32_t selectionEnd = 0;
 };
 
 // CRC-32 (IEEE 802.3, as zip uses it) continued over size more bytes; start with 0.

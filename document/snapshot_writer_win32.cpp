@@ -252,6 +252,9 @@ bool SnapshotWriter::Submit(const wchar_t* text, uint32_t length, const Snapshot
     GetSystemTimeAsFileTime(&now);
     job.header.time = static_cast<uint64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
     job.header.textLength = length;
+    // Within the text, as the edit control always keeps them.
+    job.header.selectionEnd = std::min(document.selectionEnd, length);
+    job.header.selectionStart = std::min(document.selectionStart, job.header.selectionEnd);
     job.generation = s.generation.fetch_add(1) + 1;
 
     bool start = false;

@@ -16,6 +16,8 @@ struct SnapshotDocument {
     const wchar_t* path; // empty: untitled
     int encoding;
     int lineEnding;
+    uint32_t selectionStart = 0; // the caret and the selection, given back with the text
+    uint32_t selectionEnd = 0;
 };
 
 class SnapshotWriter {

@@ -78,10 +78,12 @@ TEST(RecoverySnapshot, Crc32IsTheZipChecksum) {
 
 TEST(RecoverySnapshot, TheHeaderLaysOutItsFieldsLittleEndian) {
     SnapshotHeader h = Header(u"C:\\a", Utf16Be, Lf, 3);
+    h.selectionStart = 1;
+    h.selectionEnd = 3;
     std::vector<uint8_t> file = Snapshot(h, u"xyz");
     const uint8_t expected[] = {
         'I',  'N',  'K',  'W',  'S',  'N',  'A',  'P',  // magic
-        1,    0,    0,    0,                            // version
+        2,    0,    0,    0,                            // version
         2,    0,    0,    0,                            // Utf16Be
         1,    0,    0,    0,                            // Lf
         0x92, 0x10, 0,    0,                            // process id 4242
@@ -89,6 +91,8 @@ TEST(RecoverySnapshot, TheHeaderLaysOutItsFieldsLittleEndian) {
         0x00, 0x00, 0xFF, 0xFF, 0x34, 0x12, 0xDA, 0x01, // time
         3,    0,    0,    0,                            // text length
         4,    0,    0,    0,                            // path length
+        1,    0,    0,    0,                            // selection start
+        3,    0,    0,    0,                            // selection end
     };
     ASSERT_EQ(file.size(), kSnapshotFixedBytes + 8 + 6 + kSnapshotTrailerBytes);
     EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + sizeof expected),
@@ -120,6 +124,8 @@ TEST(RecoverySnapshot, WhatIsWrittenReadsBackExactly) {
     for (const auto& c : cases) {
         SnapshotHeader written = c.header;
         written.textLength = static_cast<uint32_t>(c.text.size());
+        written.selectionStart = written.textLength / 3; // the whole text selected in the last case
+        written.selectionEnd = written.textLength / 2;
         SnapshotHeader read;
         std::u16string text;
         EXPECT_EQ(Check(Snapshot(written, c.text), &read, &text), SnapshotCheck::Valid) << c.what;
@@ -129,19 +135,46 @@ TEST(RecoverySnapshot, WhatIsWrittenReadsBackExactly) {
         EXPECT_EQ(read.writerProcessId, written.writerProcessId) << c.what;
         EXPECT_EQ(read.writerStartTime, written.writerStartTime) << c.what;
         EXPECT_EQ(read.time, written.time) << c.what;
+        EXPECT_EQ(read.selectionStart, written.selectionStart) << c.what;
+        EXPECT_EQ(read.selectionEnd, written.selectionEnd) << c.what;
         EXPECT_TRUE(text == c.text) << c.what;
     }
+}
+
+// Earlier programs wrote version 1, without the selection: its snapshots are still read, with the caret at
+// the start. (The file is the version 2 one without its selection fields, checksum made again.)
+TEST(RecoverySnapshot, AFirstVersionSnapshotIsStillReadWithTheCaretAtTheStart) {
+    SnapshotHeader h = Header(u"C:\\old.txt", Utf8, Cr, 4);
+    h.selectionStart = 2;
+    h.selectionEnd = 4;
+    std::vector<uint8_t> file = Snapshot(h, u"text");
+    file.erase(file.begin() + 48, file.begin() + 60); // the selection and the version 2 checksum
+    Put32(file, 8, 1);
+    const size_t pathBytes = 2 * h.path.size();
+    const uint32_t crc = Crc32(Crc32(0, file.data(), 48), file.data() + 48, pathBytes);
+    file.insert(file.begin() + 48, 4, 0);
+    Put32(file, 48, crc);
+    ASSERT_EQ(file.size(), kSnapshotFirstVersionFixedBytes + pathBytes + 8 + kSnapshotTrailerBytes);
+    SnapshotHeader read;
+    std::u16string text;
+    ASSERT_EQ(Check(file, &read, &text), SnapshotCheck::Valid);
+    EXPECT_TRUE(read.path == h.path);
+    EXPECT_EQ(read.lineEnding, Cr);
+    EXPECT_EQ(read.selectionStart, 0u);
+    EXPECT_EQ(read.selectionEnd, 0u);
+    EXPECT_TRUE(text == u"text");
 }
 
 TEST(RecoverySnapshot, DamagedHeadersAreRecognised) {
     const std::vector<uint8_t> good = Snapshot(Header(u"C:\\f", Utf8, CrLf, 2), u"hi");
     // Each case breaks one thing; fields are changed with their checksum made right again where that
     // matters, so that the field rule itself is what catches it.
+    constexpr size_t kChecksum = kSnapshotFixedBytes - 4;
     auto withField = [&](size_t at, uint32_t value) {
         std::vector<uint8_t> f = good;
         Put32(f, at, value);
-        uint32_t crc = Crc32(Crc32(0, f.data(), 48), f.data() + kSnapshotFixedBytes, 8);
-        Put32(f, 48, crc);
+        uint32_t crc = Crc32(Crc32(0, f.data(), kChecksum), f.data() + kSnapshotFixedBytes, 8);
+        Put32(f, kChecksum, crc);
         return f;
     };
     const struct {
@@ -160,7 +193,7 @@ TEST(RecoverySnapshot, DamagedHeadersAreRecognised) {
          }(),
          SnapshotCheck::Damaged},
         {"version 0", withField(8, 0), SnapshotCheck::Damaged},
-        {"version 2: a later program's", withField(8, 2), SnapshotCheck::NewerFormat},
+        {"version 3: a later program's", withField(8, 3), SnapshotCheck::NewerFormat},
         {"encoding 5", withField(12, 5), SnapshotCheck::Damaged},
         {"encoding -2", withField(12, 0xFFFFFFFEu), SnapshotCheck::Damaged},
         {"encoding -1 (none shown) is allowed", withField(12, 0xFFFFFFFFu), SnapshotCheck::Valid},
@@ -168,6 +201,9 @@ TEST(RecoverySnapshot, DamagedHeadersAreRecognised) {
         {"text length one unit more than the file holds", withField(40, 3), SnapshotCheck::Damaged},
         {"text length far beyond the file", withField(40, 0xFFFFFFFFu), SnapshotCheck::Damaged},
         {"path length 260", withField(44, 260), SnapshotCheck::Damaged},
+        {"the whole text selected", withField(52, 2), SnapshotCheck::Valid},
+        {"a selection ending beyond the text", withField(52, 3), SnapshotCheck::Damaged},
+        {"a selection starting after its end", withField(48, 1), SnapshotCheck::Damaged},
         {"a changed field without its checksum",
          [&] {
              auto f = good;
@@ -180,7 +216,7 @@ TEST(RecoverySnapshot, DamagedHeadersAreRecognised) {
              auto f = good;
              f[kSnapshotFixedBytes + 2] = 0; // ':' of "C:\f" becomes NUL
              f[kSnapshotFixedBytes + 3] = 0;
-             Put32(f, 48, Crc32(Crc32(0, f.data(), 48), f.data() + kSnapshotFixedBytes, 8));
+             Put32(f, kChecksum, Crc32(Crc32(0, f.data(), kChecksum), f.data() + kSnapshotFixedBytes, 8));
              return f;
          }(),
          SnapshotCheck::Damaged},

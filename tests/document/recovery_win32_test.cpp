@@ -176,7 +176,7 @@ TEST_F(RecoveryStartupTest, OrphansAreFoundDamagedOnesSetAsideAndDeadTemporaries
     const std::string orphan = SnapshotBytes(self, kEndedWriterStart, 500, u"C:\\o.txt", u"orphan");
     const std::string live = SnapshotBytes(self, CurrentProcessStartTime(), 600, u"", u"mine");
     std::string newer = SnapshotBytes(self, kEndedWriterStart + 1, 700, u"", u"later");
-    newer[8] = 2; // version 2
+    newer[8] = 3; // version 3
     const std::string garbage = "this is not a snapshot";
     ASSERT_TRUE(WriteWholeFile(Path(endedName), orphan));
     ASSERT_TRUE(WriteWholeFile(Path(OwnName()), live));

@@ -86,7 +86,8 @@ std::wstring RemoteBoxText(HWND box) {
     return RemoteWindowText(GetDlgItem(box, 0xFFFF));
 }
 
-// The question's time as the program words it: the short date and the time in the user's locale.
+// The question's time as the program words it: the short date and the time to the second in the user's
+// locale.
 std::wstring LocalTimeText(uint64_t time) {
     FILETIME utc{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
     SYSTEMTIME universal{}, local{};
@@ -94,7 +95,7 @@ std::wstring LocalTimeText(uint64_t time) {
     SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local);
     wchar_t date[128] = {}, clock[128] = {};
     GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, 128);
-    GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, clock, 128);
+    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &local, nullptr, clock, 128);
     return std::wstring(date) + L" " + clock;
 }
 
@@ -204,6 +205,57 @@ TEST_F(RecoveryProcessTest, ANewDocumentKilledIsOfferedAndYesBringsItBackExactly
     ASSERT_TRUE(editor.WaitForExit(&code));
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(Snapshots(), std::vector<std::wstring>{});
+}
+
+// Regression: a recovered document opened with the caret at the start, and the question gave the time to
+// the minute only, so two untitled texts left in the same minute read alike. The caret comes back where it
+// was, and the question tells the seconds.
+TEST_F(RecoveryProcessTest, TheCaretComesBackWhereItWasAndTheQuestionTellsTheSecond) {
+    const std::wstring path = folder_ + L"\\caret.txt";
+    ASSERT_TRUE(WriteWholeFile(path, "first line\r\nsecond line\r\nthird line\r\n"));
+    const DWORD caret = 12 + 7; // in the second line, after "second "
+    {
+        EditorProcess editor;
+        HWND window = StartEditor(editor, L"\"" + path + L"\"");
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(editor.WaitForCaption(window, L"caret.txt - Inkwarden"));
+        HWND edit = EditOf(window);
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(edit, EM_SETSEL, 12, 12, SMTO_ABORTIFHUNG, 5000, &result);
+        Insert(edit, L"second "); // "second second line": the caret after the inserted word
+        DWORD started = GetTickCount();
+        std::vector<std::wstring> names;
+        while ((names = Snapshots()).empty() && GetTickCount() - started < kSnapshotWaitMs)
+            Sleep(20);
+        ASSERT_EQ(names.size(), 1u);
+        const SnapshotHeader written = HeaderOf(names[0]);
+        EXPECT_EQ(written.selectionStart, caret);
+        EXPECT_EQ(written.selectionEnd, caret);
+        ASSERT_TRUE(editor.Kill());
+    }
+    const SnapshotHeader header = HeaderOf(Snapshots().at(0));
+    const std::wstring when = LocalTimeText(header.time);
+    wchar_t seconds[8];
+    _snwprintf(seconds, 8, L"%02u", static_cast<unsigned>(header.time / 10000000ull % 60));
+    EXPECT_NE(when.find(seconds), std::wstring::npos) << testing::PrintToString(when) << " has no seconds";
+
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start(L""));
+    Answer(editor, L"Inkwarden", Question(path, header.time), IDYES);
+    HWND window = editor.WaitForMainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(editor.WaitForCaption(window, L"*caret.txt - Inkwarden"));
+    DWORD start = 0, end = 0;
+    SendMessageTimeoutW(EditOf(window), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end),
+                        SMTO_ABORTIFHUNG, 5000, nullptr);
+    EXPECT_EQ(start, caret);
+    EXPECT_EQ(end, caret);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    Answer(editor, L"Inkwarden", L"File '" + path + L"'\nhas been modified\n\nWould you like to save the changes?",
+           IDNO);
+    DWORD code = 99;
+    ASSERT_TRUE(editor.WaitForExit(&code));
+    EXPECT_EQ(code, 0u);
 }
 
 TEST_F(RecoveryProcessTest, AnOpenedUtf16FileComesBackAndSaveWritesItsPathEncodingAndLineEnding) {
@@ -458,6 +510,30 @@ TEST_F(RecoveryInProcessTest, EveryWayOfLeavingTheTextRemovesItsSnapshot) {
         if (!IsWindow(g_state.mainWindow))
             break; // the last case
     }
+}
+
+// Yes to the question: the text comes back with its selection, in view, as the modified document it was.
+TEST_F(RecoveryInProcessTest, YesBringsTheSelectionBackInView) {
+    std::u16string text;
+    for (int line = 0; line < 400; ++line)
+        text += u"line " + std::u16string(1, char16_t(u'0' + line % 10)) + u"\r\n";
+    const uint32_t start = 300 * 8 + 2, end = 300 * 8 + 6; // within line 300, far below the first screen
+    const std::u16string name = SnapshotFileName(GetCurrentProcessId(), 0x01D0000000000001ull);
+    ASSERT_TRUE(WriteWholeFile(RecoveryFolder() + L"\\" + std::wstring(name.begin(), name.end()),
+                               SnapshotBytes(GetCurrentProcessId(), 0x01D0000000000001ull, 1, u"", text, Utf8, CrLf,
+                                             start, end)));
+    DialogAnswerer answerer({{L"Inkwarden", [](HWND box) { PressButton(box, IDYES); }}});
+    OfferRecovery();
+    ASSERT_EQ(answerer.Finish(), L"");
+    DWORD selectionStart = 0, selectionEnd = 0;
+    GetEditSelection(&selectionStart, &selectionEnd);
+    EXPECT_EQ(selectionStart, start);
+    EXPECT_EQ(selectionEnd, end);
+    const LRESULT firstVisible = SendMessageW(g_state.editWindow, EM_GETFIRSTVISIBLELINE, 0, 0);
+    EXPECT_GT(firstVisible, 200) << "the selection is scrolled into view";
+    EXPECT_LE(firstVisible, 300);
+    EXPECT_TRUE(SendMessageW(g_state.editWindow, EM_GETMODIFY, 0, 0));
+    SendMessageW(g_state.editWindow, EM_SETMODIFY, FALSE, 0);
 }
 
 TEST_F(RecoveryInProcessTest, ACancelledSaveQuestionKeepsTheSnapshot) {

@@ -31,7 +31,8 @@ inline std::vector<std::wstring> FolderNames(const std::wstring& folder, const w
 
 // A snapshot file's bytes, as a writer with that id and start time leaves them.
 inline std::string SnapshotBytes(uint32_t processId, uint64_t startTime, uint64_t time, const std::u16string& path,
-                                 const std::u16string& text, int encoding = 3 /* Utf8 */, int lineEnding = 0) {
+                                 const std::u16string& text, int encoding = 3 /* Utf8 */, int lineEnding = 0,
+                                 uint32_t selectionStart = 0, uint32_t selectionEnd = 0) {
     std::string bytes;
     auto out = [&bytes](const void* data, size_t size) {
         bytes.append(static_cast<const char*>(data), size);
@@ -45,6 +46,8 @@ inline std::string SnapshotBytes(uint32_t processId, uint64_t startTime, uint64_
     header.writerStartTime = startTime;
     header.time = time;
     header.textLength = static_cast<uint32_t>(text.size());
+    header.selectionStart = selectionStart;
+    header.selectionEnd = selectionEnd;
     WriteSnapshot(out, header, text.data());
     return bytes;
 }
