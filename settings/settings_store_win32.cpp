@@ -76,6 +76,14 @@ void LoadSettings(WINDOWPLACEMENT* placement) {
         g_state.windowDpi = ScreenDpi();
         ReadSettings(key ? &source : nullptr, defaults, static_cast<int32_t>(g_state.windowDpi), &record);
     }
+    // A rectangle on no monitor (one since unplugged, or a hand-edited key) would put the window out of
+    // reach: the system places it instead.
+    if (record.windowWidth != 0) {
+        const PlacementRecord stored = PlacementFromSettings(record);
+        const RECT rectangle{stored.left, stored.top, stored.right, stored.bottom};
+        if (!MonitorFromRect(&rectangle, MONITOR_DEFAULTTONULL))
+            UseDefaultPlacement(&record);
+    }
     g_state.fontPointSize = record.pointSize;
 
     ToLogFont(record.font, &g_state.logFont);

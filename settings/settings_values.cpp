@@ -1,5 +1,6 @@
 #include "settings/settings_values.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "shell/size_arithmetic.h"
@@ -81,21 +82,47 @@ bool ReadRegistryValue(const RegistryValueSource& source, const char16_t* name, 
     return true;
 }
 
+namespace {
+
+void UseDefaultFont(SettingsRecord* record) {
+    std::memset(&record->font, 0, sizeof record->font);
+    record->font.charSet = 1;
+    record->font.weight = 400;
+    record->font.pitchAndFamily = 0x31;
+    record->pointSize = 100;
+}
+
+} // namespace
+
+bool FontCouldHaveBeenChosen(const SettingsRecord& r) {
+    return r.pointSize >= kSmallestPointSize && r.pointSize <= kLargestPointSize && r.font.escapement == 0 &&
+           r.font.orientation == 0;
+}
+
+bool StoredWindowHasSize(const SettingsRecord& r) {
+    const int64_t height = r.windowHeight & ~kMaximizedBit;
+    return r.windowWidth > 0 && height > 0 && int64_t{r.windowX} + r.windowWidth <= INT32_MAX &&
+           int64_t{r.windowY} + height <= INT32_MAX;
+}
+
+void UseDefaultPlacement(SettingsRecord* record) {
+    record->windowX = static_cast<int32_t>(kCwUseDefault);
+    record->windowY = static_cast<int32_t>(kCwUseDefault);
+    record->windowWidth = 0;
+    record->windowHeight = 0;
+}
+
 void ReadSettings(const RegistryValueSource* source, const SettingsDefaults& defaults, int32_t dpiY,
                   SettingsRecord* record) {
     SettingsRecord& r = *record;
     std::memset(&r, 0, sizeof r);
     r.showStatusBar = 1;
-    r.windowX = static_cast<int32_t>(kCwUseDefault);
-    r.windowY = static_cast<int32_t>(kCwUseDefault);
+    UseDefaultPlacement(&r);
     r.printMargins[0] = 750;
     r.printMargins[1] = 1000;
     r.printMargins[2] = 750;
     r.printMargins[3] = 1000;
-    r.font.charSet = 1;
-    r.font.weight = 400;
-    r.font.pitchAndFamily = 0x31;
-    r.pointSize = 100;
+    UseDefaultFont(&r);
     r.recoverySnapshots = 1;
 
     if (source) {
@@ -130,9 +157,16 @@ void ReadSettings(const RegistryValueSource* source, const SettingsDefaults& def
         ReadFlag(s, u"fRecovery", &r.recoverySnapshots);
     }
 
+    // The whole font falls back, face included: the rest of it was stored with the size and turn it had.
+    const bool fontChosen = FontCouldHaveBeenChosen(r);
+    if (!fontChosen)
+        UseDefaultFont(&r);
     r.font.height = PointSizeToHeight(r.pointSize, dpiY);
-    if (!ReadText(source, u"lfFaceName", r.font.faceName))
+    if (!fontChosen || !ReadText(source, u"lfFaceName", r.font.faceName))
         CopyBounded(r.font.faceName, 32, defaults.faceName);
+    // A width of 0 says that no rectangle is stored: nothing to fall back from.
+    if (r.windowWidth != 0 && !StoredWindowHasSize(r))
+        UseDefaultPlacement(&r);
     if (!ReadText(source, u"szHeader", r.headerTemplate))
         CopyBounded(r.headerTemplate, 260, defaults.headerTemplate);
     if (!ReadText(source, u"szTrailer", r.footerTemplate))

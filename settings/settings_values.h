@@ -3,6 +3,8 @@
 // and sizes are accepted, the byte fields' range and the maximized bit.
 #include <cstdint>
 
+#include "shell/size_arithmetic.h"
+
 inline constexpr uint32_t kRegSz = 1;    // REG_SZ
 inline constexpr uint32_t kRegDword = 4; // REG_DWORD
 inline constexpr char16_t kSettingsKeyPath[] = u"Software\\Ambervane\\Inkwarden";
@@ -89,7 +91,20 @@ struct PlacementRecord {
     int32_t bottom;
 };
 
+// Whether the Font dialog could have chosen the stored font: a point size in its range (kSmallestPointSize
+// to kLargestPointSize, shell/size_arithmetic.h), and neither an escapement nor an orientation (the dialog
+// never sets them). Any other font comes from a hand-edited or damaged key and could make the text
+// unreadable (20,000 points, or turned on its side).
+bool FontCouldHaveBeenChosen(const SettingsRecord& record);
+// Whether the stored window rectangle has a size: a width and a height above 0 whose right and bottom edges
+// are still coordinates. (No width stored, 0, is no rectangle at all.)
+bool StoredWindowHasSize(const SettingsRecord& record);
+// The default placement in place of the stored one: the position and size that the system chooses.
+void UseDefaultPlacement(SettingsRecord* record);
+
 // The defaults, then every value of source that passes its rules; source null: the key could not be opened.
+// A font the Font dialog could not have chosen falls back to the default font, and a stored window
+// rectangle without a size to the default placement (the window side also drops one that is on no monitor).
 // "fRecovery" (default 1) is read as well; the program never writes it, so it stays whatever the user or
 // an administrator set.
 void ReadSettings(const RegistryValueSource* source, const SettingsDefaults& defaults, int32_t dpiY,

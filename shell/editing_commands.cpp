@@ -143,7 +143,10 @@ void FontCommand() {
     choice.lStructSize = sizeof choice;
     choice.hwndOwner = g_state.mainWindow;
     choice.lpLogFont = &scratch;
-    choice.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_NOVERTFONTS;
+    // Within the sizes a stored font may have: the next start takes no other.
+    choice.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_NOVERTFONTS | CF_LIMITSIZE;
+    choice.nSizeMin = kSmallestPointSize / 10;
+    choice.nSizeMax = kLargestPointSize / 10;
     if (!ChooseFontW(&choice))
         return;
     const int pointSize = choice.iPointSize; // tenths of a point

@@ -5,6 +5,11 @@
 
 inline constexpr int32_t kDefaultDpi = 96;
 
+// The point sizes the Font dialog lets the user choose, in tenths of a point: the program gives the dialog
+// these limits, and a stored size outside them is not taken.
+inline constexpr int32_t kSmallestPointSize = 10;   // 1 point
+inline constexpr int32_t kLargestPointSize = 16380; // 1638 points
+
 // The platform's MulDiv: a * b / c rounded to the nearest integer (halves away from zero); -1 when c is 0
 // or the result does not fit in 32 bits.
 int32_t MulDivRound(int32_t a, int32_t b, int32_t c);

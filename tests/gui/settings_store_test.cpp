@@ -187,6 +187,63 @@ TEST_F(SettingsStoreTest, AMaximizedWindowRoundTripsWithItsRestoredRectangle) {
     EXPECT_EQ(now.rcNormalPosition.right, 40 + 640);
 }
 
+// Regression: "any" stored font and rectangle were taken, so iPointSize 20000 with lfEscapement 900 made the
+// typed text invisible and was written back at every exit, and iWindowPosX 50000 put the window on no
+// monitor. A font the Font dialog could not have chosen falls back to the default font; a rectangle without
+// a size, or on no monitor, to the system's placement; and what the next exit saves is the defaults.
+TEST_F(SettingsStoreTest, AFontOrRectangleNoUserCouldHaveMadeFallsBackAndIsNotSavedAgain) {
+    RECT screen{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &screen, 0));
+    const struct {
+        const char* what;
+        DWORD pointSize, escapement;
+        DWORD x, width, height;
+        bool fontKept, rectangleKept;
+    } cases[] = {
+        {"the issue's font and rectangle", 20000, 900, 50000, 640, 480, false, false},
+        {"a negative width", 120, 0, 50000, 0xFFFFFF9Cu, 480, true, false},
+        {"a huge width", 120, 0, 50000, 0x7FFFFFFF, 480, true, false},
+        {"right of every monitor", 120, 0, static_cast<DWORD>(screen.right + 10), 640, 480, true, false},
+        {"left of every monitor", 120, 0, static_cast<DWORD>(-700), 640, 480, true, false},
+        {"partly on the monitor: kept", 120, 0, static_cast<DWORD>(-600), 640, 480, true, true},
+        {"a font turned on its side, a good rectangle", 120, 2700, 40, 640, 480, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearTestRegistry();
+        PutDword(L"iPointSize", c.pointSize);
+        PutDword(L"lfEscapement", c.escapement);
+        PutString(L"lfFaceName", L"Courier New", true);
+        PutDword(L"iWindowPosX", c.x);
+        PutDword(L"iWindowPosY", 30);
+        PutDword(L"iWindowPosDX", c.width);
+        PutDword(L"iWindowPosDY", c.height);
+        WINDOWPLACEMENT loaded;
+        Reload(&loaded);
+        EXPECT_EQ(g_state.fontPointSize, c.fontKept ? static_cast<int>(c.pointSize) : 100);
+        EXPECT_EQ(g_state.logFont.lfEscapement, 0);
+        EXPECT_STREQ(g_state.logFont.lfFaceName, c.fontKept ? L"Courier New" : L"Lucida Console");
+        EXPECT_EQ(loaded.rcNormalPosition.left == loaded.rcNormalPosition.right, !c.rectangleKept);
+        RestoreWindowPlacement(loaded, SW_SHOWNORMAL);
+        PumpMessages();
+        EXPECT_NE(MonitorFromWindow(g_state.mainWindow, MONITOR_DEFAULTTONULL), nullptr) << "the window is reachable";
+        if (c.rectangleKept) {
+            WINDOWPLACEMENT now{};
+            now.length = sizeof now;
+            GetWindowPlacement(g_state.mainWindow, &now);
+            EXPECT_EQ(now.rcNormalPosition.left, static_cast<LONG>(c.x));
+        }
+
+        SaveSettings();
+        EXPECT_EQ(StoredDword(L"iPointSize"), c.fontKept ? c.pointSize : 100u) << "what the next start reads";
+        EXPECT_EQ(StoredDword(L"lfEscapement"), 0u);
+        if (!c.rectangleKept) {
+            EXPECT_NE(StoredDword(L"iWindowPosX"), c.x);
+            EXPECT_LT(static_cast<LONG>(StoredDword(L"iWindowPosDX")), 0x10000);
+        }
+    }
+}
+
 TEST_F(SettingsStoreTest, AStoredWidthOfZeroLeavesTheSystemPlacement) {
     PutDword(L"iWindowPosX", 300);
     PutDword(L"iWindowPosY", 200);

@@ -101,9 +101,9 @@ const std::vector<StoredValueCase>& StoredValueCases() {
          [](const SettingsRecord& s) { return Num(s.font.weight) + " wrap " + Num(s.wordWrap); }, "700 wrap 1"},
         {"lfWeight as a string: ignored", [](FakeRegistry& r) { r.PutString(u"lfWeight", u"700", true); },
          [](const SettingsRecord& s) { return Num(s.font.weight) + " wrap " + Num(s.wordWrap); }, "400 wrap 1"},
-        {"lfEscapement 0xFFFFFFFF is a 32-bit field: taken as -1",
-         [](FakeRegistry& r) { r.PutDword(u"lfEscapement", 0xFFFFFFFFu); },
-         [](const SettingsRecord& s) { return Num(s.font.escapement); }, "-1"},
+        {"lfWeight 0xFFFFFFFF is a 32-bit field: taken as -1",
+         [](FakeRegistry& r) { r.PutDword(u"lfWeight", 0xFFFFFFFFu); },
+         [](const SettingsRecord& s) { return Num(s.font.weight) + " wrap " + Num(s.wordWrap); }, "-1 wrap 1"},
         {"iPointSize as a string: ignored, 10 points",
          [](FakeRegistry& r) { r.PutString(u"iPointSize", u"120", true); },
          [](const SettingsRecord& s) { return Num(s.pointSize) + " " + Num(s.font.height); }, "100 -13"},
@@ -185,6 +185,101 @@ TEST(SettingsValues, EachStoredValueIsTakenOrFallsBackToItsDefault) {
     }
 }
 
+// Regression: "any" stored font and rectangle were taken, so iPointSize 20000 with lfEscapement 900 made
+// typed text invisible (and was written back at every exit), and iWindowPosX 50000 with a negative or
+// huge width put the window where nobody could reach it. A font the Font dialog could not have chosen falls
+// back to the default font, the face and the rest of it included; a rectangle without a size to the default
+// placement. Every case also stores a face, italics and a whole rectangle or font, to show what stays.
+TEST(SettingsValues, AFontOrRectangleTheDialogsCouldNotHaveMadeFallsBack) {
+    using Store = std::function<void(FakeRegistry&)>;
+    auto font = [](int32_t pointSize, int32_t escapement, int32_t orientation) -> Store {
+        return [=](FakeRegistry& r) {
+            r.PutDword(u"iPointSize", static_cast<uint32_t>(pointSize));
+            r.PutDword(u"lfEscapement", static_cast<uint32_t>(escapement));
+            r.PutDword(u"lfOrientation", static_cast<uint32_t>(orientation));
+        };
+    };
+    auto window = [](int32_t x, int32_t y, int32_t width, uint32_t height) -> Store {
+        return [=](FakeRegistry& r) {
+            r.PutDword(u"iWindowPosX", static_cast<uint32_t>(x));
+            r.PutDword(u"iWindowPosY", static_cast<uint32_t>(y));
+            r.PutDword(u"iWindowPosDX", static_cast<uint32_t>(width));
+            r.PutDword(u"iWindowPosDY", height);
+        };
+    };
+    // What was loaded: the font's size, height, face, italics and turn; the placement's rectangle and show state.
+    auto loaded = [](const SettingsRecord& s) {
+        const PlacementRecord p = PlacementFromSettings(s);
+        return Num(s.pointSize) + " " + Num(s.font.height) + " " + Utf16ToUtf8(s.font.faceName) + " italic " +
+               Num(s.font.italic) + " turn " + Num(s.font.escapement) + "/" + Num(s.font.orientation) + " | " +
+               (p.left == p.right ? std::string("default") : Num(p.left) + "," + Num(p.top) + "," + Num(p.right) +
+                                                                  "," + Num(p.bottom)) +
+               " show " + Num(p.showCmd);
+    };
+    const std::string kChosenFont = "140 -19 Courier New italic 1 turn 0/0";
+    const std::string kDefaultFont = "100 -13 Lucida Console italic 0 turn 0/0";
+    const std::string kStoredWindow = "default show 10"; // none stored in the font cases
+    const struct {
+        const char* what;
+        Store store;
+        std::string expected;
+    } cases[] = {
+        {"14 points upright: taken", font(140, 0, 0), kChosenFont + " | " + kStoredWindow},
+        {"iPointSize 20000 with lfEscapement 900 (2,000 points on its side): the default font",
+         font(20000, 900, 0), kDefaultFont + " | " + kStoredWindow},
+        {"2,000 points upright: the default font", font(20000, 0, 0), kDefaultFont + " | " + kStoredWindow},
+        {"1,638 points, the dialog's largest: taken", font(16380, 0, 0),
+         "16380 -2184 Courier New italic 1 turn 0/0 | " + kStoredWindow},
+        {"a tenth above it: the default font", font(16381, 0, 0), kDefaultFont + " | " + kStoredWindow},
+        {"1 point, the dialog's smallest: taken", font(10, 0, 0),
+         "10 -1 Courier New italic 1 turn 0/0 | " + kStoredWindow},
+        {"0.9 points: the default font", font(9, 0, 0), kDefaultFont + " | " + kStoredWindow},
+        {"0 points: the default font", font(0, 0, 0), kDefaultFont + " | " + kStoredWindow},
+        {"-14 points: the default font", font(-140, 0, 0), kDefaultFont + " | " + kStoredWindow},
+        {"escapement 900 alone: the default font", font(140, 900, 0), kDefaultFont + " | " + kStoredWindow},
+        {"escapement -1: the default font", font(140, -1, 0), kDefaultFont + " | " + kStoredWindow},
+        {"orientation 1 alone: the default font", font(140, 0, 1), kDefaultFont + " | " + kStoredWindow},
+        {"640 by 480 at 10, 20: taken", window(10, 20, 640, 480), kChosenFont + " | 10,20,650,500 show 10"},
+        {"maximized 640 by 480: taken", window(10, 20, 640, kMaximizedBit | 480),
+         kChosenFont + " | 10,20,650,500 show 3"},
+        {"x 50000, width -100: the default placement", window(50000, 20, -100, 480),
+         kChosenFont + " | default show 10"},
+        {"x 50000, a width past the coordinates: the default placement", window(50000, 20, 0x7FFFFFFF, 480),
+         kChosenFont + " | default show 10"},
+        {"height 0: the default placement", window(10, 20, 640, 0), kChosenFont + " | default show 10"},
+        {"maximized with height 0: the default placement", window(10, 20, 640, kMaximizedBit),
+         kChosenFont + " | default show 10"},
+        {"a height past the coordinates: the default placement", window(10, 2147483000, 640, 1000),
+         kChosenFont + " | default show 10"},
+        {"x 50000 with a size: kept here (only the window side knows the monitors)", window(50000, 20, 640, 480),
+         kChosenFont + " | 50000,20,50640,500 show 10"},
+    };
+    for (const auto& c : cases) {
+        FakeRegistry registry;
+        registry.PutString(u"lfFaceName", u"Courier New", true);
+        registry.PutDword(u"lfItalic", 1);
+        registry.PutDword(u"iPointSize", 140);
+        c.store(registry);
+        EXPECT_EQ(loaded(Load(&registry)), c.expected) << c.what;
+    }
+}
+
+// What falls back is written back as the defaults at the next exit, not as it was stored.
+TEST(SettingsValues, AFallenBackFontAndRectangleAreSavedAsTheDefaults) {
+    FakeRegistry stored;
+    stored.PutDword(u"iPointSize", 20000);
+    stored.PutDword(u"lfEscapement", 900);
+    stored.PutDword(u"iWindowPosX", 50000);
+    stored.PutDword(u"iWindowPosDX", 0xFFFFFF00u);
+    stored.PutDword(u"iWindowPosDY", 480);
+    FakeRegistry written;
+    WriteSettings(written, Load(&stored), 96);
+    EXPECT_EQ(written.Dword(u"iPointSize"), 100u);
+    EXPECT_EQ(written.Dword(u"lfEscapement"), 0u);
+    EXPECT_EQ(written.Dword(u"iWindowPosX"), kCwUseDefault);
+    EXPECT_EQ(written.Dword(u"iWindowPosDX"), 0u);
+}
+
 TEST(SettingsValues, AShortStringDoesNotKeepAnOlderLongerText) {
     // The record is filled afresh on every read, whatever it held before.
     FakeRegistry registry;
@@ -232,7 +327,7 @@ TEST(SettingsValues, WhatIsWrittenReadsBackTheSame) {
     FakeRegistry stored;
     stored.PutDword(u"lfItalic", 1);
     stored.PutDword(u"lfWeight", 700);
-    stored.PutDword(u"lfEscapement", 0xFFFFFF00u);
+    stored.PutDword(u"iMarginLeft", 0xFFFFFF00u); // a 32-bit field, taken as -256
     stored.PutDword(u"iPointSize", 140);
     stored.PutDword(u"fWrap", 5);
     stored.PutDword(u"fWrapAround", 3);
