@@ -39,6 +39,36 @@ void ReplaceSelection(const wchar_t* text) {
 int64_t EditLineIndex(void*, uint32_t line) {
     return SendMessageW(g_state.editWindow, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
 }
+
+// The thread's last-error code after ShellExecuteW answered result (32 or less): its own code when it set
+// one, else the system code that the result stands for.
+DWORD ShellExecuteError(INT_PTR result) {
+    if (DWORD error = GetLastError())
+        return error;
+    switch (result) {
+    case 0: return ERROR_NOT_ENOUGH_MEMORY;
+    case SE_ERR_SHARE: return ERROR_SHARING_VIOLATION;
+    case SE_ERR_ASSOCINCOMPLETE:
+    case SE_ERR_NOASSOC: return ERROR_NO_ASSOCIATION;
+    case SE_ERR_DDETIMEOUT:
+    case SE_ERR_DDEFAIL:
+    case SE_ERR_DDEBUSY: return ERROR_DDE_FAIL;
+    case SE_ERR_DLLNOTFOUND: return ERROR_DLL_NOT_FOUND;
+    default: return static_cast<DWORD>(result); // file and path not found, access denied, bad format
+    }
+}
+
+// Starts another instance of this program (its full path in program) with the parameters; false, with the
+// last-error code set, when it could not be started.
+bool StartInstance(const wchar_t* program, const wchar_t* parameters) {
+    SetLastError(0);
+    const INT_PTR result =
+        reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, program, parameters, nullptr, SW_SHOWNORMAL));
+    if (result > 32)
+        return true;
+    SetLastError(ShellExecuteError(result));
+    return false;
+}
 } // namespace
 
 void ExitCommand() {
@@ -165,7 +195,7 @@ void NewWindowCommand() {
     DWORD length = GetModuleFileNameW(nullptr, path, kPathCapacity);
     // A cut path would start some other program.
     if (length > 0 && length < static_cast<DWORD>(kPathCapacity))
-        ShellExecuteW(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
+        StartInstance(path, nullptr);
 }
 
 bool ChooseReadmePath(const wchar_t* programPath, const wchar_t* name, wchar_t* buffer, int capacity) {
@@ -185,12 +215,28 @@ void OpenReadmeCommand() {
     LoadResourceString(IDS_README_NAME, name, kPathCapacity);
     wchar_t program[kPathCapacity] = {};
     DWORD length = GetModuleFileNameW(nullptr, program, kPathCapacity);
-    if (length == 0 || length >= static_cast<DWORD>(kPathCapacity))
-        return;
     wchar_t path[kPathCapacity];
-    if (!ChooseReadmePath(program, name, path, kPathCapacity))
+    // A cut path would name another file: too long a folder is said, in the program's own words.
+    if (length == 0) {
+        ShowLastError();
         return;
-    ShellExecuteW(g_state.mainWindow, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
+    }
+    if (length >= static_cast<DWORD>(kPathCapacity) || !ChooseReadmePath(program, name, path, kPathCapacity)) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        ShowLastError();
+        return;
+    }
+    WaitCursorScope wait;
+    if (reinterpret_cast<INT_PTR>(ShellExecuteW(g_state.mainWindow, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL)) >
+        32)
+        return;
+    // No program for text files here (or it would not start): a window of this program shows the README, as
+    // New Window starts one. Never nothing: a README that is not there, or a window that cannot be had, is
+    // said.
+    wchar_t quoted[kPathCapacity + 2];
+    FormatBounded(quoted, kPathCapacity + 2, L"\"%s\"", path);
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES || !StartInstance(program, quoted))
+        ShowLastError();
 }
 
 void AboutCommand() {

@@ -1,6 +1,8 @@
 // inkwarden.exe started as a separate process and driven from outside: command line, caption, exit code.
 #include "gui_harness.h"
 
+#include <shlwapi.h>
+
 #include <string>
 
 #include "resources/resource.h"
@@ -134,6 +136,50 @@ TEST_F(EditorProcessTest, NewWindowStartsAnotherProcess) {
             ADD_FAILURE() << "waited for the second editor to end";
             TerminateProcess(second.get(), 99);
         }
+    }
+    CloseAndExpectZero(editor, window);
+}
+
+// Regression: Help > Open README did nothing when the system had no program for .txt (ShellExecuteW's
+// result was ignored). The editor then opens README in a window of its own, as New Window starts one.
+// Run by tests/scripts/open_readme.sh in a copy of the prefix without a program for .txt; skipped otherwise,
+// since the shell would start the prefix's own program for text files.
+TEST_F(EditorProcessTest, OpenReadmeWithoutAProgramForTextFilesOpensItInAWindowOfItsOwn) {
+    wchar_t flag[8] = {};
+    if (!GetEnvironmentVariableW(L"INKWARDEN_NO_TXT_PROGRAM", flag, 8))
+        GTEST_SKIP() << "needs a prefix without a program for .txt: run by tests/scripts/open_readme.sh";
+    wchar_t associated[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    ASSERT_NE(AssocQueryStringW(0, ASSOCSTR_EXECUTABLE, L".txt", L"open", associated, &size), S_OK)
+        << "the prefix still has a program for .txt: " << testing::PrintToString(std::wstring(associated));
+
+    const std::wstring readme = EditorProgramPath().substr(0, EditorProgramPath().rfind(L'\\')) + L"\\README.txt";
+    const std::string bytes = ReadWholeFile(readme);
+    ASSERT_GT(bytes.size(), 100u) << "README.txt is built beside inkwarden.exe";
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start(L""));
+    HWND window = editor.WaitForMainWindow();
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_COMMAND, IDM_OPENREADME, 0);
+
+    PenwickWindows search{editor.Id(), nullptr, 0};
+    for (DWORD started = GetTickCount(); !search.found && GetTickCount() - started < 20000; Sleep(50))
+        EnumWindows(FindOtherPenwick, reinterpret_cast<LPARAM>(&search));
+    EXPECT_EQ(editor.WaitForDialog(L"", 500), nullptr) << "no error box in the first window";
+    ASSERT_NE(search.found, nullptr) << "no window of its own shows README.txt";
+    KernelHandle reader(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, search.process));
+    EXPECT_TRUE(editor.WaitForCaption(search.found, L"README.txt - Inkwarden"))
+        << testing::PrintToString(RemoteWindowText(search.found));
+    // Its first line, after the byte-order mark, with the line break the edit control shows.
+    const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    const std::string firstLine = bytes.substr(start, bytes.find('\n', start) - start);
+    const std::wstring shown = RemoteWindowText(FindWindowExW(search.found, nullptr, L"Edit", nullptr));
+    EXPECT_EQ(shown.substr(0, firstLine.size() + 2), std::wstring(firstLine.begin(), firstLine.end()) + L"\r\n");
+    PostMessageW(search.found, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(reader);
+    if (WaitForSingleObject(reader.get(), 20000) != WAIT_OBJECT_0) {
+        TerminateProcess(reader.get(), 1);
+        ADD_FAILURE() << "the README window did not close";
     }
     CloseAndExpectZero(editor, window);
 }
