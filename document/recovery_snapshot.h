@@ -27,7 +27,7 @@
 #include <vector>
 
 inline constexpr uint32_t kSnapshotVersion = 2;
-inline constexpr size_t kSnapshotFixedBytes = 60;          // version 2
+inline constexpr size_t kSnapshotFixedBytes = 60;             // version 2
 inline constexpr size_t kSnapshotFirstVersionFixedBytes = 52; // version 1
 inline constexpr size_t kSnapshotTrailerBytes = 4;
 inline constexpr uint32_t kSnapshotLongestPath = 259; // filePath holds at most 259 units

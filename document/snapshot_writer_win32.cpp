@@ -198,11 +198,10 @@ void SnapshotWriter::SetFolder(const wchar_t* folder) {
         return;
     try {
         state_->folder = folder;
-        state_->path =
-            state_->folder.empty()
-                ? std::wstring()
-                : state_->folder + L"\\" +
-                      reinterpret_cast<const wchar_t*>(SnapshotFileName(processId_, startTime_).c_str());
+        state_->path = state_->folder.empty()
+                           ? std::wstring()
+                           : state_->folder + L"\\" +
+                                 reinterpret_cast<const wchar_t*>(SnapshotFileName(processId_, startTime_).c_str());
     } catch (const std::bad_alloc&) {
         state_->folder.clear(); // no folder: no snapshots, and the next call tries again
         state_->path.clear();

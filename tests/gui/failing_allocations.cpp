@@ -40,8 +40,7 @@ void NeverFailAllocationsOfThisThread() {
 // forms of the runtime call this one) comes here. The runtime's operator delete frees with free().
 void* operator new(size_t size) {
     const size_t minBytes = g_minBytes;
-    if (minBytes && size >= minBytes && !t_neverFails && g_sparedThread != GetCurrentThreadId() &&
-        g_skip-- <= 0) {
+    if (minBytes && size >= minBytes && !t_neverFails && g_sparedThread != GetCurrentThreadId() && g_skip-- <= 0) {
         ++g_failed;
         throw std::bad_alloc();
     }

@@ -500,7 +500,8 @@ bool ReadOwnSnapshot(const std::wstring& text, SnapshotHeader* header, DWORD tim
     const DWORD started = GetTickCount();
     do {
         std::u16string read;
-        if (ReadSnapshotFile(path, header, &read) == SnapshotCheck::Valid && read == std::u16string(text.begin(), text.end()))
+        if (ReadSnapshotFile(path, header, &read) == SnapshotCheck::Valid &&
+            read == std::u16string(text.begin(), text.end()))
             return true;
         Sleep(20);
     } while (GetTickCount() - started < timeoutMs);
@@ -524,8 +525,8 @@ std::vector<FailedSaveAsRoad> FailedSaveAsRoads(const std::wstring& other) {
 // while the dialog is open (so that a snapshot is due while the failure is shown) and, while the failure's
 // box is up, waits for that snapshot and reads it back. replaceQuestion: target exists and is asked about.
 // boxText receives what the failure's box said.
-SnapshotHeader SnapshotWhileSaveAsFails(const FailedSaveAsRoad& road, const std::wstring& target,
-                                        bool replaceQuestion, std::wstring* boxText) {
+SnapshotHeader SnapshotWhileSaveAsFails(const FailedSaveAsRoad& road, const std::wstring& target, bool replaceQuestion,
+                                        std::wstring* boxText) {
     SendMessageW(g_state.editWindow, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
     TypeText(L"x");
     const std::wstring expected = EditText() + L"!";
@@ -572,7 +573,8 @@ TEST_F(FileCommandsTest, ASnapshotTakenWhileASaveAsFailsNamesNoFile) {
         std::wstring shown;
         const SnapshotHeader header = SnapshotWhileSaveAsFails(road, locked, true, &shown);
         EXPECT_EQ(shown, SystemErrorText(ERROR_ACCESS_DENIED)) << road.what;
-        EXPECT_TRUE(header.path.empty()) << road.what << ": the snapshot names " << testing::PrintToString(
+        EXPECT_TRUE(header.path.empty()) << road.what << ": the snapshot names "
+                                         << testing::PrintToString(
                                                 std::wstring(header.path.begin(), header.path.end()));
         EXPECT_EQ(header.encoding, Utf16Le) << road.what << ": the encoding chosen stays, as the status bar says";
         EXPECT_EQ(g_state.filePath[0], L'\0') << road.what;
@@ -607,7 +609,8 @@ TEST_F(FileCommandsTest, ASnapshotTakenWhileASaveAsFailsOnAFullDriveNamesNoFile)
         EXPECT_TRUE(shown == SystemErrorText(ERROR_DISK_FULL) || shown == SystemErrorText(ERROR_HANDLE_DISK_FULL))
             << road.what << ": " << testing::PrintToString(shown);
         EXPECT_TRUE(header.path.empty()) << road.what << ": the snapshot names "
-                                         << testing::PrintToString(std::wstring(header.path.begin(), header.path.end()));
+                                         << testing::PrintToString(
+                                                std::wstring(header.path.begin(), header.path.end()));
         EXPECT_EQ(g_state.filePath[0], L'\0') << road.what;
         EXPECT_FALSE(Exists(target)) << road.what << ": nothing is left on the drive";
     }

@@ -81,8 +81,7 @@ TEST_F(MessageBoxTest, ABoxNamingALongPathShowsAllOfItAndTheWholeQuestion) {
          [](const wchar_t* path) {
              return ShowFormattedMessage(g_state.mainWindow, IDS_CANNOT_PRINT, path, MB_ICONWARNING);
          },
-         L"Cannot print the file '",
-         L"'.\n\nMake sure that the printer is turned on and is configured properly."},
+         L"Cannot print the file '", L"'.\n\nMake sure that the printer is turned on and is configured properly."},
         {"recovery question", L"Inkwarden",
          [](const wchar_t* path) { return AskRecoverUnsavedText(path, L"2026-05-04 13:14:15"); },
          L"Inkwarden closed before '", L"' was saved.\n\nRecover the unsaved text from 2026-05-04 13:14:15?"},

@@ -519,9 +519,9 @@ TEST_F(RecoveryInProcessTest, YesBringsTheSelectionBackInView) {
         text += u"line " + std::u16string(1, char16_t(u'0' + line % 10)) + u"\r\n";
     const uint32_t start = 300 * 8 + 2, end = 300 * 8 + 6; // within line 300, far below the first screen
     const std::u16string name = SnapshotFileName(GetCurrentProcessId(), 0x01D0000000000001ull);
-    ASSERT_TRUE(WriteWholeFile(RecoveryFolder() + L"\\" + std::wstring(name.begin(), name.end()),
-                               SnapshotBytes(GetCurrentProcessId(), 0x01D0000000000001ull, 1, u"", text, Utf8, CrLf,
-                                             start, end)));
+    ASSERT_TRUE(WriteWholeFile(
+        RecoveryFolder() + L"\\" + std::wstring(name.begin(), name.end()),
+        SnapshotBytes(GetCurrentProcessId(), 0x01D0000000000001ull, 1, u"", text, Utf8, CrLf, start, end)));
     DialogAnswerer answerer({{L"Inkwarden", [](HWND box) { PressButton(box, IDYES); }}});
     OfferRecovery();
     ASSERT_EQ(answerer.Finish(), L"");

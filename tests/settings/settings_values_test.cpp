@@ -212,8 +212,8 @@ TEST(SettingsValues, AFontOrRectangleTheDialogsCouldNotHaveMadeFallsBack) {
         const PlacementRecord p = PlacementFromSettings(s);
         return Num(s.pointSize) + " " + Num(s.font.height) + " " + Utf16ToUtf8(s.font.faceName) + " italic " +
                Num(s.font.italic) + " turn " + Num(s.font.escapement) + "/" + Num(s.font.orientation) + " | " +
-               (p.left == p.right ? std::string("default") : Num(p.left) + "," + Num(p.top) + "," + Num(p.right) +
-                                                                  "," + Num(p.bottom)) +
+               (p.left == p.right ? std::string("default")
+                                  : Num(p.left) + "," + Num(p.top) + "," + Num(p.right) + "," + Num(p.bottom)) +
                " show " + Num(p.showCmd);
     };
     const std::string kChosenFont = "140 -19 Courier New italic 1 turn 0/0";
@@ -225,8 +225,8 @@ TEST(SettingsValues, AFontOrRectangleTheDialogsCouldNotHaveMadeFallsBack) {
         std::string expected;
     } cases[] = {
         {"14 points upright: taken", font(140, 0, 0), kChosenFont + " | " + kStoredWindow},
-        {"iPointSize 20000 with lfEscapement 900 (2,000 points on its side): the default font",
-         font(20000, 900, 0), kDefaultFont + " | " + kStoredWindow},
+        {"iPointSize 20000 with lfEscapement 900 (2,000 points on its side): the default font", font(20000, 900, 0),
+         kDefaultFont + " | " + kStoredWindow},
         {"2,000 points upright: the default font", font(20000, 0, 0), kDefaultFont + " | " + kStoredWindow},
         {"1,638 points, the dialog's largest: taken", font(16380, 0, 0),
          "16380 -2184 Courier New italic 1 turn 0/0 | " + kStoredWindow},
