@@ -113,30 +113,41 @@ BOOL CALLBACK FindOtherPenwick(HWND window, LPARAM context) {
     return TRUE;
 }
 
-TEST_F(EditorProcessTest, NewWindowStartsAnotherProcess) {
-    EditorProcess editor;
-    ASSERT_TRUE(editor.Start(L""));
-    HWND window = editor.WaitForMainWindow();
-    ASSERT_NE(window, nullptr);
-    PostMessageW(window, WM_COMMAND, IDM_NEWWINDOW, 0);
-    PenwickWindows search{editor.Id(), nullptr, 0};
+// The window of another editor than the one given (and than this program), waited for; found null after
+// the bound.
+PenwickWindows WaitForAnotherEditor(DWORD skipProcess) {
+    PenwickWindows search{skipProcess, nullptr, 0};
     DWORD started = GetTickCount();
     while (!search.found && GetTickCount() - started < 20000) {
         EnumWindows(FindOtherPenwick, reinterpret_cast<LPARAM>(&search));
         if (!search.found)
             Sleep(20);
     }
-    ASSERT_NE(search.found, nullptr) << "waited for a second Penwick window";
-    KernelHandle second(
-        OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, search.process));
-    EXPECT_TRUE(editor.WaitForCaption(search.found, L"Untitled - Inkwarden"));
-    PostMessageW(search.found, WM_CLOSE, 0, 0);
-    if (second) {
-        if (WaitForSingleObject(second.get(), 20000) != WAIT_OBJECT_0) {
-            ADD_FAILURE() << "waited for the second editor to end";
-            TerminateProcess(second.get(), 99);
-        }
+    return search;
+}
+
+// Closes that other editor through its window and waits for its process to end (ended outright after the
+// bound).
+void CloseAnotherEditor(const PenwickWindows& other) {
+    KernelHandle process(
+        OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, other.process));
+    PostMessageW(other.found, WM_CLOSE, 0, 0);
+    if (process && WaitForSingleObject(process.get(), 20000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "waited for the other editor to end";
+        TerminateProcess(process.get(), 99);
     }
+}
+
+TEST_F(EditorProcessTest, NewWindowStartsAnotherProcess) {
+    EditorProcess editor;
+    ASSERT_TRUE(editor.Start(L""));
+    HWND window = editor.WaitForMainWindow();
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_COMMAND, IDM_NEWWINDOW, 0);
+    const PenwickWindows second = WaitForAnotherEditor(editor.Id());
+    ASSERT_NE(second.found, nullptr) << "waited for a second Penwick window";
+    EXPECT_TRUE(editor.WaitForCaption(second.found, L"Untitled - Inkwarden"));
+    CloseAnotherEditor(second);
     CloseAndExpectZero(editor, window);
 }
 
@@ -162,25 +173,17 @@ TEST_F(EditorProcessTest, OpenReadmeWithoutAProgramForTextFilesOpensItInAWindowO
     ASSERT_NE(window, nullptr);
     PostMessageW(window, WM_COMMAND, IDM_OPENREADME, 0);
 
-    PenwickWindows search{editor.Id(), nullptr, 0};
-    for (DWORD started = GetTickCount(); !search.found && GetTickCount() - started < 20000; Sleep(50))
-        EnumWindows(FindOtherPenwick, reinterpret_cast<LPARAM>(&search));
+    const PenwickWindows reader = WaitForAnotherEditor(editor.Id());
     EXPECT_EQ(editor.WaitForDialog(L"", 500), nullptr) << "no error box in the first window";
-    ASSERT_NE(search.found, nullptr) << "no window of its own shows README.txt";
-    KernelHandle reader(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, search.process));
-    EXPECT_TRUE(editor.WaitForCaption(search.found, L"README.txt - Inkwarden"))
-        << testing::PrintToString(RemoteWindowText(search.found));
+    ASSERT_NE(reader.found, nullptr) << "no window of its own shows README.txt";
+    EXPECT_TRUE(editor.WaitForCaption(reader.found, L"README.txt - Inkwarden"))
+        << testing::PrintToString(RemoteWindowText(reader.found));
     // Its first line, after the byte-order mark, with the line break the edit control shows.
     const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     const std::string firstLine = bytes.substr(start, bytes.find('\n', start) - start);
-    const std::wstring shown = RemoteWindowText(FindWindowExW(search.found, nullptr, L"Edit", nullptr));
+    const std::wstring shown = RemoteWindowText(FindWindowExW(reader.found, nullptr, L"Edit", nullptr));
     EXPECT_EQ(shown.substr(0, firstLine.size() + 2), std::wstring(firstLine.begin(), firstLine.end()) + L"\r\n");
-    PostMessageW(search.found, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(reader);
-    if (WaitForSingleObject(reader.get(), 20000) != WAIT_OBJECT_0) {
-        TerminateProcess(reader.get(), 1);
-        ADD_FAILURE() << "the README window did not close";
-    }
+    CloseAnotherEditor(reader);
     CloseAndExpectZero(editor, window);
 }
 
