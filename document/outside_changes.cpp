@@ -12,9 +12,6 @@
 #include "shell/strings.h"
 
 namespace {
-// Room for a whole path and the longest of the sentences: a cut question cannot be answered.
-constexpr int kQuestionCapacity = 768;
-constexpr int kTemplateCapacity = 255;
 
 struct KnownFile {
     wchar_t path[MAX_PATH];
@@ -48,11 +45,8 @@ bool AnotherBoxOrDialogIsUp() {
 }
 
 int Ask(UINT id, UINT style) {
-    wchar_t format[kTemplateCapacity];
-    LoadResourceString(id, format, kTemplateCapacity);
-    wchar_t text[kQuestionCapacity];
-    FormatBounded(text, kQuestionCapacity, format, g_state.filePath);
-    return ShowMessageText(g_state.mainWindow, text, style);
+    // Sized for the whole path and the sentence: a cut question cannot be answered.
+    return ShowFormattedTexts(g_state.mainWindow, id, style, g_state.filePath);
 }
 } // namespace
 
