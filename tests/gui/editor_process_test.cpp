@@ -178,9 +178,12 @@ TEST_F(EditorProcessTest, OpenReadmeWithoutAProgramForTextFilesOpensItInAWindowO
     ASSERT_NE(reader.found, nullptr) << "no window of its own shows README.txt";
     EXPECT_TRUE(editor.WaitForCaption(reader.found, L"README.txt - Inkwarden"))
         << testing::PrintToString(RemoteWindowText(reader.found));
-    // Its first line, after the byte-order mark, with the line break the edit control shows.
+    // Its first line, after the byte-order mark, with the line break the edit control shows (the file has
+    // CR LF or LF).
     const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    const std::string firstLine = bytes.substr(start, bytes.find('\n', start) - start);
+    std::string firstLine = bytes.substr(start, bytes.find('\n', start) - start);
+    if (!firstLine.empty() && firstLine.back() == '\r')
+        firstLine.pop_back();
     const std::wstring shown = RemoteWindowText(FindWindowExW(reader.found, nullptr, L"Edit", nullptr));
     EXPECT_EQ(shown.substr(0, firstLine.size() + 2), std::wstring(firstLine.begin(), firstLine.end()) + L"\r\n");
     CloseAnotherEditor(reader);
