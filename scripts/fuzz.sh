@@ -69,16 +69,18 @@ seed_decode() {
 seed_snapshot_header() {
     # Choices 3: checksum made right, the file as long as the header says. Then the number (8 bytes), and the
     # header: magic, version, encoding, line ending, process id, start time, time, text length, path length,
-    # checksum (zeros, made right by the choice) and path.
+    # (version 2) selection start and end, checksum (zeros, made right by the choice) and path.
     local number='\0\0\0\0\0\0\0\0' times='\x92\x10\0\0\xbc\x9a\x78\x56\x34\x12\xda\x01\0\0\xff\xff\x34\x12\xda\x01'
-    local utf8_crlf='INKWSNAP\x01\0\0\0\x03\0\0\0\0\0\0\0'
-    bytes "\x03$number$utf8_crlf$times\x02\0\0\0\0\0\0\0\0\0\0\0" | seed untitled
-    { bytes "\x03$number$utf8_crlf$times\x03\0\0\0\x04\0\0\0\0\0\0\0"; units 'C:\a'; } | seed with-path
-    { bytes "\x01$number$utf8_crlf$times\x03\0\0\0\x04\0\0\0\0\0\0\0"; units 'C:\a'; units xyz; bytes '\0\0\0\0'; } |
-        seed whole-file
-    bytes "\x03${number}INKWSNAP\x01\0\0\0\xff\xff\xff\xff\x01\0\0\0$times\x01\0\0\0\0\0\0\0\0\0\0\0" |
+    local utf8_crlf='INKWSNAP\x02\0\0\0\x03\0\0\0\0\0\0\0' first_utf8_crlf='INKWSNAP\x01\0\0\0\x03\0\0\0\0\0\0\0'
+    bytes "\x03$number$utf8_crlf$times\x02\0\0\0\0\0\0\0\x01\0\0\0\x02\0\0\0\0\0\0\0" | seed untitled
+    { bytes "\x03$number$utf8_crlf$times\x03\0\0\0\x04\0\0\0\x03\0\0\0\x03\0\0\0\0\0\0\0"; units 'C:\a'; } |
+        seed with-path
+    { bytes "\x01$number$utf8_crlf$times\x03\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"; units 'C:\a'; units xyz
+        bytes '\0\0\0\0'; } | seed whole-file
+    { bytes "\x03$number$first_utf8_crlf$times\x03\0\0\0\x04\0\0\0\0\0\0\0"; units 'C:\a'; } | seed first-version
+    bytes "\x03${number}INKWSNAP\x02\0\0\0\xff\xff\xff\xff\x01\0\0\0$times\x01\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0" |
         seed no-encoding-lf
-    bytes "\x03${number}INKWSNAP\x02\0\0\0$(printf '\\0%.0s' {1..40})" | seed newer-format
+    bytes "\x03${number}INKWSNAP\x03\0\0\0$(printf '\\0%.0s' {1..48})" | seed newer-format
     bytes "\x00${number}INKWSN" | seed cut-short
 }
 
