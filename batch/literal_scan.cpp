@@ -184,7 +184,7 @@ bool LiteralScan::Build(const std::vector<BatchLiteral>& list, bool caseless) {
 
     // The trie: a node for every distinct folded prefix; a child always comes after its parent.
     nodes.assign(1, Node{});
-    std::unordered_map<uint64_t, uint32_t> children;
+    std::unordered_map<uint64_t, uint32_t, TrieEdgeHash> children;
     children.reserve(units);
     std::vector<uint32_t> ends(list.size());
     for (size_t i = 0; i < list.size(); ++i) {

@@ -9,6 +9,16 @@
 
 #include "batch/cyclic_replacement.h"
 
+// Hashes a trie edge (the parent node in the high half, the folded character in the low) from both halves.
+// std::hash of a 64-bit key is its low half where size_t has 32 bits, as in the program's own build: every
+// edge of one character would share a bucket, and a list of a thousand long items took minutes to build.
+struct TrieEdgeHash {
+    size_t operator()(uint64_t edge) const {
+        const uint64_t mixed = edge * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(mixed ^ (mixed >> 32));
+    }
+};
+
 class LiteralScan {
 public:
     // False when the list is not one the scan can decide as the library does: an empty find text (an empty

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "batch/batch_replace_all.h"
@@ -377,6 +378,19 @@ TEST(LiteralScan, StepsAsideWhereItCannotDecideAlike) {
                                       3));
     EXPECT_FALSE(LiteralScan::Accepts(u"\xDC00", 1));
     EXPECT_FALSE(LiteralScan::Accepts(u"0123456789abcdef\xD800", 17)); // past a whole vector block
+}
+
+// Regression: the trie's edges were hashed by the low half of their 64-bit key alone in the 32-bit build,
+// the character, so every edge of one character fell into one bucket and building the scan for 1,000 items
+// of 511 units took over a minute. Edges that differ only by their parent spread like any other keys.
+TEST(LiteralScan, EdgesOfOneCharacterSpreadOverTheBuckets) {
+    std::unordered_map<uint64_t, uint32_t, TrieEdgeHash> edges;
+    for (uint32_t parent = 0; parent < 20000; ++parent)
+        edges.emplace(static_cast<uint64_t>(parent) << 32 | u'a', parent);
+    size_t fullest = 0;
+    for (size_t bucket = 0; bucket < edges.bucket_count(); ++bucket)
+        fullest = std::max(fullest, edges.bucket_size(bucket));
+    EXPECT_LE(fullest, 12u) << edges.bucket_count() << " buckets";
 }
 
 } // namespace
