@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "document/kernel_simd.h"
+#include "shell/kernel_simd.h"
 #include "document/utf_convert.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "document/utf8_kernels.h"
 
-#include "document/kernel_simd.h"
+#include "shell/kernel_simd.h"
 
 namespace {
 

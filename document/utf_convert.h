@@ -4,16 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "shell/utf16_units.h"
+
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
-
-// The two halves of a surrogate pair.
-constexpr bool IsHighSurrogate(char16_t unit) {
-    return (unit & 0xFC00) == 0xD800;
-}
-constexpr bool IsLowSurrogate(char16_t unit) {
-    return (unit & 0xFC00) == 0xDC00;
-}
 
 // How many of text's first units (at most limit) a cut may keep without leaving half of a surrogate pair.
 constexpr size_t CutBetweenCharacters(std::u16string_view text, size_t limit) {

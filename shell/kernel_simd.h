@@ -1,6 +1,6 @@
 #pragma once
-// What the codec's kernels share (text_kernels.cpp, utf8_kernels.cpp): the units they look for and write,
-// and the SSE2 steps, for builds with SSE2.
+// What the hot loops over the text share (the codec's kernels in document/, the line scan of
+// shell/text_lines.cpp): the units they look for and write, and the SSE2 steps, for builds with SSE2.
 
 namespace kernel {
 inline constexpr char16_t kCr = 0x000D;
