@@ -150,14 +150,18 @@ int RunMessageLoop(HACCEL accelerators) {
             break;
         if (result == -1)
             continue; // only WM_QUIT ends the loop
-        if (g_state.findDialog && IsDialogMessageW(g_state.findDialog, &message))
-            continue;
-        if (accelerators && TranslateAcceleratorW(g_state.mainWindow, accelerators, &message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        DispatchLoopMessage(message, accelerators);
     }
     return static_cast<int>(message.wParam);
+}
+
+void DispatchLoopMessage(MSG& message, HACCEL accelerators) {
+    if (g_state.findDialog && IsDialogMessageW(g_state.findDialog, &message))
+        return;
+    if (accelerators && TranslateAcceleratorW(g_state.mainWindow, accelerators, &message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
 }
 
 void FreeBatchLists() {

@@ -28,6 +28,9 @@ bool ActOnCommandLine(wchar_t* commandLine);
 
 // Runs the message loop until WM_QUIT and returns its exit code.
 int RunMessageLoop(HACCEL accelerators);
+// One message of the loop, taken off the queue: to the open Find or Replace dialog, else to the accelerator
+// table, else translated and dispatched.
+void DispatchLoopMessage(MSG& message, HACCEL accelerators);
 
 // Destroys the two batch-replacement lists.
 void FreeBatchLists();
