@@ -131,13 +131,19 @@ void OnClose(HWND window) {
 }
 
 void OnCommand(WPARAM wParam) {
-    if (HIWORD(wParam) == EN_CHANGE) {
-        UpdateFindMenuItems();
+    const bool textChanged = HIWORD(wParam) == EN_CHANGE;
+    if (textChanged)
         NoteDocumentChangeForRecovery();
-    }
     DispatchCommand(LOWORD(wParam));
     // Menu commands, accelerators, their dialogs and the edit control's own notifications alike.
-    RefreshEditState();
+    RequestEditStateRefresh(textChanged ? EditChange::Text : EditChange::Command);
+}
+
+void OnTimer(UINT_PTR id) {
+    if (id == kRefreshTimerId)
+        RefreshEditState();
+    else
+        OnRecoveryTimer(id);
 }
 
 void SetItemGrayed(HMENU popup, UINT id, bool grayed) {
@@ -177,7 +183,7 @@ void UpdatePopupMenuStates(HMENU popup) {
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != 0 && message == GetFindReplaceMessage()) {
         HandleFindReplaceMessage(reinterpret_cast<FindReplaceRequest*>(lParam));
-        RefreshEditState();
+        RequestEditStateRefresh(EditChange::Command);
         return 0;
     }
     switch (message) {
@@ -196,7 +202,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_INITMENUPOPUP: UpdatePopupMenuStates(reinterpret_cast<HMENU>(wParam)); return 0;
     case WM_DROPFILES: OpenDroppedFile(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_DPICHANGED: OnMainWindowDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
-    case WM_TIMER: OnRecoveryTimer(wParam); return 0;
+    case WM_TIMER: OnTimer(wParam); return 0;
+    case WM_REFRESHEDITSTATE: OnRefreshEditStateMessage(); return 0;
     case WM_ACTIVATE: OnMainWindowActivated(window, wParam); return DefWindowProcW(window, message, wParam, lParam);
     case WM_CHECKFILECHANGES: CheckFileChangedOutside(); return 0;
     case WM_MOUSEWHEEL:

@@ -16,8 +16,34 @@
 namespace {
 constexpr int kCaptionCapacity = 255;
 
+// A refresh asked for and not made yet. The message and the timer are the window's: they go with it.
+struct PendingRefresh {
+    HWND postedTo = nullptr; // WM_REFRESHEDITSTATE is in the queue for this window
+    HWND timerOn = nullptr;  // the refresh timer runs for this window
+    bool caption = false;    // since the last refresh: something more than a caret move
+    bool text = false;       // and an edit
+};
+PendingRefresh pending;
+
 bool IsArrowKey(WPARAM key) {
     return key >= VK_LEFT && key <= VK_DOWN;
+}
+
+// What the control may have changed on this message, beyond the edits it notifies itself; false: nothing.
+bool ChangeOnMessage(UINT message, WPARAM wParam, EditChange* change) {
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP: *change = IsArrowKey(wParam) ? EditChange::Selection : EditChange::Command; return true;
+    case WM_LBUTTONUP:
+    case WM_CONTEXTMENU: *change = EditChange::Selection; return true;
+    case WM_MOUSEMOVE:
+        *change = EditChange::Selection;
+        return (wParam & MK_LBUTTON) != 0; // a drag selects
+    // The whole text replaced, which a multi-line control does not notify.
+    case WM_SETTEXT:
+    case EM_SETHANDLE: *change = EditChange::Text; return true;
+    default: return false;
+    }
 }
 } // namespace
 
@@ -106,26 +132,18 @@ HFONT CreateEditFont(const LOGFONTW& described, int pointSize) {
 }
 
 LRESULT CALLBACK EditControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-        // Before the control handles the key: key-down shows the old state, key-up the new one.
-        if (!IsArrowKey(wParam))
-            UpdateWindowTitle(false);
-        ShowCaretPositionInStatusBar();
-        break;
-    case WM_LBUTTONUP: ShowCaretPositionInStatusBar(); break;
-    case WM_MOUSEWHEEL:
-        // Ctrl with the wheel zooms instead of scrolling.
-        if (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) {
-            ZoomByWheel(GET_WHEEL_DELTA_WPARAM(wParam));
-            return 0;
-        }
-        break;
-    default: break;
+    // Ctrl with the wheel zooms instead of scrolling.
+    if (message == WM_MOUSEWHEEL && (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL)) {
+        ZoomByWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+        return 0;
     }
     WNDPROC previous = g_state.oldEditProc ? g_state.oldEditProc : DefWindowProcW;
-    return CallWindowProcW(previous, window, message, wParam, lParam);
+    const LRESULT result = CallWindowProcW(previous, window, message, wParam, lParam);
+    // Asked for once the control has handled the message: its context menu runs a loop of its own.
+    EditChange change;
+    if (ChangeOnMessage(message, wParam, &change))
+        RequestEditStateRefresh(change);
+    return result;
 }
 
 LRESULT FirstVisibleCharacter(HWND edit) {
@@ -190,7 +208,42 @@ void UpdateWindowTitle(bool force) {
     SetWindowTextW(g_state.mainWindow, caption);
 }
 
+void RequestEditStateRefresh(EditChange change) {
+    pending.caption = pending.caption || change >= EditChange::Command;
+    pending.text = pending.text || change == EditChange::Text;
+    HWND window = g_state.mainWindow;
+    if (!window || pending.postedTo == window)
+        return;
+    if (!PostMessageW(window, WM_REFRESHEDITSTATE, 0, 0)) {
+        RefreshEditState(); // a full queue: now rather than never
+        return;
+    }
+    pending.postedTo = window;
+}
+
+void OnRefreshEditStateMessage() {
+    pending.postedTo = nullptr;
+    HWND window = g_state.mainWindow;
+    if (HIWORD(GetQueueStatus(QS_KEY | QS_MOUSEBUTTON)) != 0) {
+        if (pending.timerOn != window && SetTimer(window, kRefreshTimerId, USER_TIMER_MINIMUM, nullptr))
+            pending.timerOn = window;
+        if (pending.timerOn == window)
+            return;
+    }
+    RefreshEditState();
+}
+
 void RefreshEditState() {
-    UpdateWindowTitle(false);
-    ShowCaretPositionInStatusBar();
+    if (pending.timerOn && pending.timerOn == g_state.mainWindow)
+        KillTimer(pending.timerOn, kRefreshTimerId);
+    pending.timerOn = nullptr;
+    const bool caption = pending.caption;
+    const bool text = pending.text;
+    pending.caption = pending.text = false;
+    // A caret move alone never touches the caption.
+    if (caption)
+        UpdateWindowTitle(false);
+    if (text)
+        UpdateFindMenuItems();
+    UpdateCaretPositionInStatusBar(text);
 }

@@ -41,6 +41,25 @@ void ToggleWordWrap();
 // it (the name may have changed).
 void UpdateWindowTitle(bool force);
 
-// After anything that may have changed the text or moved the selection (a command, a dialog, a notification
-// of the edit control): the caption's marker and the caret position shown follow the edit control.
+// The main window's message for a refresh asked for, and the timer that stands in for it while input waits.
+inline constexpr UINT WM_REFRESHEDITSTATE = WM_APP + 2; // WM_APP + 1 is WM_CHECKFILECHANGES
+inline constexpr UINT_PTR kRefreshTimerId = 0x1314;
+
+// What may have changed, in rising order: each refreshes what the ones before it do, and more.
+enum class EditChange {
+    Selection, // the caret moved (arrow keys, the mouse): the position shown
+    Command,   // any other key, a command, a dialog: also the caption's marker
+    Text,      // an edit: also the Find items, and the position counted anew
+};
+
+// After anything that may have changed the text or moved the selection (a key, a click, a command, a
+// dialog, a notification of the edit control): asks for the caption's marker, the Find items and the caret
+// position shown to follow the edit control once the queue holds no more input. However often it is asked
+// for, one refresh is made for a burst (held-down keys, pasted text, the notifications of one edit).
+void RequestEditStateRefresh(EditChange change);
+// WM_REFRESHEDITSTATE: the refresh, unless keys or clicks are still waiting. They ask again once handled;
+// the refresh timer, which comes only when the queue is empty, covers input that went to another window.
+void OnRefreshEditStateMessage();
+// The refresh asked for, at once: the caption's marker unless only the caret moved, the Find items when the
+// text changed, and the caret position when the text or the selection changed.
 void RefreshEditState();

@@ -7,15 +7,57 @@
 
 #include "resources/resource.h"
 #include "shell/display_scale_win32.h"
+#include "shell/edit_control.h"
 #include "shell/editor_state.h"
 #include "shell/handles.h"
 #include "shell/messages.h"
 #include "shell/shell_rules.h"
 #include "shell/strings.h"
+#include "shell/text_lines.h"
 
 namespace {
 constexpr int kStatusTextCapacity = 260;
 constexpr int kStatusNameCapacity = 128;
+
+// The selection start the position part was last written for.
+struct ShownPosition {
+    bool valid = false;
+    DWORD start = 0;
+};
+ShownPosition shown;
+
+// The line of a position, as last counted; valid while the text has not changed since.
+struct CountedLine {
+    bool valid = false;
+    uint32_t position = 0;
+    TextLine line;
+};
+CountedLine counted;
+
+// The line and column of position start of the control's text. A count made since the last change goes on
+// from there; a new one asks the control when its lines are the document's (no word wrap), and otherwise
+// counts the line breaks before the position.
+LineAndColumn CaretLineAndColumn(HWND edit, DWORD start) {
+    LocalLockGuard lock = LockEditText(edit);
+    const auto* text = static_cast<const char16_t*>(lock.get().pointer);
+    if (!text) {
+        // Without the text, the control's own lines (its screen lines under word wrap) and units.
+        const LRESULT line = SendMessageW(edit, EM_LINEFROMCHAR, start, 0);
+        const LRESULT lineStart = SendMessageW(edit, EM_LINEINDEX, line, 0);
+        return {static_cast<uint32_t>(line + 1), lineStart < 0 ? 1 : static_cast<uint32_t>(start - lineStart + 1)};
+    }
+    TextLine line;
+    if (counted.valid) {
+        line = LineOfFrom(text, counted.position, counted.line, start);
+    } else if (!g_state.wordWrap) {
+        line.index = static_cast<uint32_t>(SendMessageW(edit, EM_LINEFROMCHAR, start, 0));
+        line.start = LineStartBefore(text, start);
+    } else {
+        line = LineOf(text, start);
+    }
+    counted = {true, start, line};
+    return LineAndColumnOf(text, start, line);
+}
 
 void SetStatusBarPart(int part, const wchar_t* text) {
     if (g_state.statusBar)
@@ -135,16 +177,29 @@ void ApplyStatusBarFontDpi(UINT dpi) {
 }
 
 void ShowCaretPositionInStatusBar() {
-    if (!g_state.editWindow)
+    shown.valid = false;
+    counted.valid = false;
+    UpdateCaretPositionInStatusBar(true);
+}
+
+void UpdateCaretPositionInStatusBar(bool textChanged) {
+    if (textChanged)
+        counted.valid = false;
+    // A hidden bar shows nothing: showing it writes every part again.
+    if (!g_state.editWindow || !g_state.statusBar || !g_state.showStatusBar) {
+        shown.valid = false;
         return;
+    }
     DWORD start = 0;
     SendMessageW(g_state.editWindow, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-    LRESULT line = SendMessageW(g_state.editWindow, EM_LINEFROMCHAR, start, 0);
-    LRESULT lineStart = SendMessageW(g_state.editWindow, EM_LINEINDEX, line, 0);
-    int column = lineStart < 0 ? 1 : static_cast<int>(start - lineStart + 1);
+    if (!textChanged && shown.valid && shown.start == start)
+        return;
+    const LineAndColumn position = CaretLineAndColumn(g_state.editWindow, start);
     wchar_t text[kStatusTextCapacity];
-    FormatBounded(text, kStatusTextCapacity, g_state.statusText, static_cast<int>(line + 1), column);
+    FormatBounded(text, kStatusTextCapacity, g_state.statusText, static_cast<int>(position.line),
+                  static_cast<int>(position.column));
     SetStatusBarPart(kStatusPartPosition, text);
+    shown = {true, start};
 }
 
 void ShowZoomInStatusBar() {

@@ -178,6 +178,7 @@ TEST_F(ShellWindowTest, CaretPositionShownAfterArrowKey) {
     for (const CaretCase& c : cases) {
         SendMessageW(g_state.editWindow, EM_SETSEL, c.start, c.end);
         SendMessageW(g_state.editWindow, WM_KEYUP, VK_RIGHT, 0xC0000001);
+        PumpMessages(); // the refresh comes once the queue is empty
         EXPECT_EQ(StatusPartText(0), c.shown) << "selection " << c.start << ", " << c.end;
     }
 }
@@ -187,7 +188,8 @@ TEST_F(ShellWindowTest, MouseButtonUpShowsCaretPosition) {
     SendMessageW(g_state.editWindow, EM_SETSEL, 7, 7);
     ASSERT_EQ(StatusPartText(0), L"Line 1, column 1");
     SendMessageW(g_state.editWindow, WM_LBUTTONUP, 0, 0);
-    // The control handles the release after our update: the caret stays where EM_SETSEL put it.
+    PumpMessages();
+    // A release without a press leaves the caret where EM_SETSEL put it.
     EXPECT_EQ(StatusPartText(0), L"Line 2, column 3");
 }
 
