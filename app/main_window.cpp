@@ -98,8 +98,6 @@ void OnCreate(HWND window) {
     AdoptMainWindowDpi(window);
     DragAcceptFiles(window, TRUE);
     CreateEditControl();
-    if (g_state.wordWrap)
-        EnableMenuItem(g_state.mainMenu, IDM_GOTO, MF_BYCOMMAND | MF_GRAYED);
     UpdateStatusBar();
     NewCommand();
 }

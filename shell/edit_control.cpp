@@ -187,7 +187,6 @@ void UpdateFindMenuItems() {
 
 void ToggleWordWrap() {
     g_state.wordWrap = !g_state.wordWrap;
-    EnableMenuItem(g_state.mainMenu, IDM_GOTO, MF_BYCOMMAND | (g_state.wordWrap ? MF_GRAYED : MF_ENABLED));
     CreateEditControl();
     UpdateStatusBar();
 }

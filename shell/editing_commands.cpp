@@ -18,6 +18,7 @@
 #include "shell/shell_rules.h"
 #include "shell/size_arithmetic.h"
 #include "shell/strings.h"
+#include "shell/text_lines.h"
 #include "shell/wait_cursor.h"
 
 GoToLineRequest* goToLineRequest;
@@ -34,10 +35,6 @@ void Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
 
 void ReplaceSelection(const wchar_t* text) {
     Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
-}
-
-int64_t EditLineIndex(void*, uint32_t line) {
-    return SendMessageW(g_state.editWindow, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
 }
 
 // The thread's last-error code after ShellExecuteW answered result (32 or less): its own code when it set
@@ -69,6 +66,32 @@ bool StartInstance(const wchar_t* program, const wchar_t* parameters) {
     SetLastError(ShellExecuteError(result));
     return false;
 }
+// Go To's view of the document: its text, locked while it is read, or the control's own lines (its screen
+// lines under word wrap) when the text cannot be had.
+struct GoToText {
+    LocalLockGuard lock;
+    const char16_t* units = nullptr;
+    uint32_t length = 0;
+
+    explicit GoToText(HWND edit) : lock(LockEditText(edit)) {
+        units = static_cast<const char16_t*>(lock.get().pointer);
+        const int textLength = GetWindowTextLengthW(edit);
+        length = textLength > 0 ? static_cast<uint32_t>(textLength) : 0;
+    }
+    uint32_t LineOfPosition(DWORD position) const {
+        return units ? LineOf(units, position).index
+                     : static_cast<uint32_t>(SendMessageW(g_state.editWindow, EM_LINEFROMCHAR, position, 0));
+    }
+    uint32_t LineCount() const {
+        return units ? BreaksBetween(units, 0, length) + 1
+                     : static_cast<uint32_t>(SendMessageW(g_state.editWindow, EM_GETLINECOUNT, 0, 0));
+    }
+    static int64_t LineStart(void* self, uint32_t line) {
+        const GoToText& text = *static_cast<GoToText*>(self);
+        return text.units ? LineStartOf(text.units, text.length, line)
+                          : SendMessageW(g_state.editWindow, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    }
+};
 } // namespace
 
 void ExitCommand() {
@@ -116,22 +139,30 @@ void GenerateGuidCommand() {
 }
 
 void GoToLineCommand() {
-    if (!g_state.editWindow)
+    HWND edit = g_state.editWindow;
+    if (!edit)
         return;
-    int textLength = GetWindowTextLengthW(g_state.editWindow);
+    // The document's lines, also under word wrap, where the control counts its screen lines.
     DWORD start = 0;
-    SendMessageW(g_state.editWindow, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
     GoToLineRequest request;
-    request.line = static_cast<uint32_t>(SendMessageW(g_state.editWindow, EM_LINEFROMCHAR, start, 0)) + 1;
-    request.lineCount = static_cast<uint32_t>(SendMessageW(g_state.editWindow, EM_GETLINECOUNT, 0, 0));
+    {
+        const GoToText text(edit);
+        request.line = text.LineOfPosition(start) + 1;
+        request.lineCount = text.LineCount();
+    }
     INT_PTR result = DialogBoxParamW(g_state.instance, MAKEINTRESOURCEW(IDD_GOTO), g_state.mainWindow,
                                      GoToLineDialogProc, reinterpret_cast<LPARAM>(&request));
     goToLineRequest = nullptr;
     if (result != IDOK)
         return;
-    const int32_t position = GoToTargetPosition(request.line, request.lineCount, textLength, EditLineIndex, nullptr);
-    SendMessageW(g_state.editWindow, EM_SETSEL, position, position);
-    SendMessageW(g_state.editWindow, EM_SCROLLCARET, 0, 0);
+    // Read again: the Find and Replace dialogs stay usable while Go To is open.
+    GoToText text(edit);
+    const int32_t position = GoToTargetPosition(request.line, text.LineCount(), static_cast<int32_t>(text.length),
+                                                GoToText::LineStart, &text);
+    text.lock.reset();
+    SendMessageW(edit, EM_SETSEL, position, position);
+    SendMessageW(edit, EM_SCROLLCARET, 0, 0);
 }
 
 INT_PTR CALLBACK GoToLineDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

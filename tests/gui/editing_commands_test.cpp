@@ -106,6 +106,67 @@ TEST_F(EditingCommandsTest, GoToOnEmptyDocumentAcceptsOnlyOne) {
     EXPECT_EQ(start, 0u);
 }
 
+// With word wrap on, the edit control counts its screen lines; the status bar and Go To count the
+// document's, which CR LF alone ends, in both styles. The long second line wraps onto many screen lines.
+TEST_F(EditingCommandsTest, LinesAndGoToCountTheDocumentsLinesUnderWordWrap) {
+    std::wstring longLine;
+    while (longLine.size() < 3000)
+        longLine += L"word ";
+    const std::wstring text = L"first\r\n" + longLine + L"\r\nthird\r\nfourth";
+    const DWORD second = 7, third = second + 3000 + 2, fourth = third + 7;
+    // A lone LF or CR is a character of its line; CR CR LF ends one line.
+    const std::wstring loose = L"a\nb\rc\r\r\nd\U0001F600e";
+    const struct {
+        const std::wstring* text;
+        DWORD position;
+        const wchar_t* shown;
+    } cases[] = {
+        {&text, second + 1500, L"Line 2, column 1501"},
+        {&text, second + 2999, L"Line 2, column 3000"},
+        {&text, third, L"Line 3, column 1"},
+        {&text, fourth + 6, L"Line 4, column 7"},
+        {&text, second - 1, L"Line 1, column 7"},
+        {&loose, 6, L"Line 1, column 7"},
+        {&loose, 11, L"Line 2, column 3"},
+        {&loose, 12, L"Line 2, column 4"},
+    };
+    SetWindowPos(g_state.mainWindow, nullptr, 0, 0, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpMessages();
+    for (int wrapped : {1, 0}) {
+        SCOPED_TRACE(wrapped ? "word wrap" : "no word wrap");
+        if (g_state.wordWrap != wrapped)
+            SendCommand(IDM_WORDWRAP);
+        for (const auto& c : cases) {
+            SetEditText(*c.text);
+            SendMessageW(g_state.editWindow, EM_SETSEL, c.position, c.position);
+            TypeKey(VK_SHIFT);
+            EXPECT_EQ(StatusPartText(0), c.shown) << "position " << c.position;
+        }
+        SetEditText(text);
+        if (wrapped) {
+            ASSERT_GT(SendMessageW(g_state.editWindow, EM_GETLINECOUNT, 0, 0), 20) << "the long line is wrapped";
+        }
+        // From the middle of the long line: the dialog starts at its line, refuses 5 and goes to 3.
+        SendMessageW(g_state.editWindow, EM_SETSEL, second + 1500, second + 1500);
+        std::wstring initial;
+        DialogAnswerer answerer(
+            {GoToAnswer(L"5", &initial), {L"Inkwarden", [](HWND box) { PressButton(box, IDOK); }}, GoToAnswer(L"3")});
+        SendCommand(IDM_GOTO);
+        ASSERT_EQ(answerer.Finish(), L"");
+        EXPECT_EQ(initial, L"2");
+        DWORD start = 0, end = 0;
+        GetEditSelection(&start, &end);
+        EXPECT_EQ(start, third);
+        EXPECT_EQ(end, third);
+        EXPECT_EQ(StatusPartText(0), L"Line 3, column 1");
+        DialogAnswerer last({GoToAnswer(L"4")});
+        SendCommand(IDM_GOTO);
+        ASSERT_EQ(last.Finish(), L"");
+        GetEditSelection(&start, &end);
+        EXPECT_EQ(start, fourth);
+    }
+}
+
 // The text Generate GUID inserts is the system's own form of the GUID.
 TEST(GuidText, IsWhatTheSystemWrites) {
     for (int i = 0; i < 8; ++i) {

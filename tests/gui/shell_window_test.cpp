@@ -256,7 +256,8 @@ TEST_F(ShellWindowTest, TypingEnablesFindItemsAndDeletingGraysThem) {
     EXPECT_TRUE(Grayed(GetMenuState(g_state.mainMenu, IDM_FINDNEXT, MF_BYCOMMAND)));
 }
 
-TEST_F(ShellWindowTest, WordWrapKeepsTextAndModifiedFlagAndGraysGoTo) {
+// Go To counts the document's lines, so it stays available in both styles.
+TEST_F(ShellWindowTest, WordWrapKeepsTextAndModifiedFlagAndGoTo) {
     for (const wchar_t* base : {L"first line\r\nsecond line", L""}) {
         SetEditText(base);
         SendMessageW(g_state.editWindow, EM_SETMODIFY, TRUE, 0);
@@ -273,7 +274,7 @@ TEST_F(ShellWindowTest, WordWrapKeepsTextAndModifiedFlagAndGraysGoTo) {
         EXPECT_NE(SendMessageW(g_state.editWindow, EM_GETMODIFY, 0, 0), 0) << "text '" << base << "'";
         EXPECT_EQ(SendMessageW(g_state.editWindow, EM_CANUNDO, 0, 0), 0) << "the new control has no undo history";
         EXPECT_EQ(GetWindowLongW(g_state.editWindow, GWL_STYLE) & (WS_HSCROLL | ES_AUTOHSCROLL), 0);
-        EXPECT_TRUE(Grayed(GetMenuState(g_state.mainMenu, IDM_GOTO, MF_BYCOMMAND)));
+        EXPECT_FALSE(Grayed(GetMenuState(g_state.mainMenu, IDM_GOTO, MF_BYCOMMAND)));
         DWORD start = 99, end = 99;
         GetEditSelection(&start, &end);
         EXPECT_EQ(start, 0u) << "the caret goes back to the start";
@@ -484,8 +485,8 @@ protected:
     void PrepareState() override { g_state.wordWrap = 1; }
 };
 
-TEST_F(WrappedStartTest, GoToGrayedWhenStartedWithWordWrap) {
-    EXPECT_TRUE(Grayed(GetMenuState(g_state.mainMenu, IDM_GOTO, MF_BYCOMMAND)));
+TEST_F(WrappedStartTest, GoToAvailableWhenStartedWithWordWrap) {
+    EXPECT_FALSE(Grayed(GetMenuState(g_state.mainMenu, IDM_GOTO, MF_BYCOMMAND)));
     EXPECT_EQ(GetWindowLongW(g_state.editWindow, GWL_STYLE) & WS_HSCROLL, 0);
 }
 

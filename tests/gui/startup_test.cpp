@@ -85,20 +85,17 @@ protected:
     void PrepareState() override { g_state.wordWrap = 1; }
 };
 
-TEST_F(WrappedLoopTest, CtrlGDoesNothingUntilWordWrapIsOff) {
+// Go To counts the document's lines, not the control's screen lines, so Ctrl+G opens it in both styles.
+TEST_F(WrappedLoopTest, CtrlGOpensGoToWithWordWrapOnAndOff) {
     AcceleratorTable table(LoadAcceleratorsW(g_state.instance, MAKEINTRESOURCEW(IDR_ACCELERATORS)));
     ASSERT_TRUE(table);
     HACCEL accelerators = table.get();
-    {
-        DialogAnswerer none({});
-        PressControlKey(accelerators, 'G');
-        EXPECT_EQ(none.Finish(), L"") << "Go To opened while word wrap is on";
-    }
-    SendCommand(IDM_WORDWRAP);
-    {
+    for (int wrapped : {1, 0}) {
+        ASSERT_EQ(g_state.wordWrap, wrapped);
         DialogAnswerer goTo({{L"Goto line", [](HWND dialog) { PressButton(dialog, IDCANCEL); }}});
         PressControlKey(accelerators, 'G');
-        EXPECT_EQ(goTo.Finish(), L"");
+        EXPECT_EQ(goTo.Finish(), L"") << "word wrap " << wrapped;
+        SendCommand(IDM_WORDWRAP);
     }
 }
 
