@@ -5,6 +5,9 @@
 #          processes, reading and writing the same files; outputs must be identical)
 #   wine:  the whole command on a real edit control, beside one bare EM_REPLACESEL of the same new text
 #          over the same span
+#   dialog-open: Cyclic Replace and Replace multiple at once opening with 1,000 items (pairs) of 511 units,
+#          until the dialog first idles (filled and painted), beside the same dialog template opened by a
+#          bare procedure that fills its list box with the same entries; the goal is under 500 ms
 # Lines: name value unit ratio (ratio = the peer's time / ours, so above 1 is faster; median of the runs).
 # A figure that cannot be measured prints "NAME FAILED: why" instead; the others still run.
 set -uo pipefail
@@ -39,5 +42,16 @@ wine_input=$(winepath -w "$input" 2>/dev/null)
 [[ -n ${DISPLAY:-} ]] || export DISPLAY=$("$root/scripts/xvfb.sh")
 for mode in "${modes[@]}"; do
     command_vs_bare "batch.$mode" "$wine_runs" "$command_exe" "$mode" "$wine_input"
+done
+
+dialog_exe=${INKWARDEN_MINGW_BUILD:-$root/build/mingw}/bench/batch_dialog_bench.exe
+dialog_runs=${BATCH_BENCH_DIALOG_RUNS:-3}
+for list in cyclic multiple; do
+    name=batch.dialog-open.$list.1000x511
+    wine_figure "$name" out "$dialog_exe" "$list" "$dialog_runs" || continue
+    ours=$(awk '$1 == "ours" { print $2 }' <<<"$out")
+    bare=$(awk '$1 == "bare" { print $2 }' <<<"$out")
+    echo "$name $ours ms $(cost_ratio "$ours" "$bare")"
+    echo "$name.bare-list $bare ms 1.00"
 done
 end_bench

@@ -5,6 +5,8 @@
 #   typing     200 keys and 200 backspaces at the end of a 0.1, 2 and 20 MB text (ASCII words, lines of
 #              about 50 units, CR LF), each key handled to the end (painted, status bar up to date) before
 #              the next: ms per key; also with word wrap on at 20 MB
+#   burst      the same keys as the keyboard's input, 20 at a time waiting in the queue as a held-down key
+#              gives them, at 0.1 and 2 MB: ms per key
 #   pagedown   200 Page Downs from the start of the 20 MB text: ms per page; also with word wrap on
 #   findnext   F3 from the start of the 20 MB text to its one occurrence, 97% of the way in, plain and as a
 #              regular expression: ms, beside the search engine's own find in the same text in memory plus
@@ -39,6 +41,8 @@ figure keystrokes.typing.0.1mb ms/key bare typing 0.1 "$small_runs"
 figure keystrokes.typing.2mb ms/key bare typing 2 "$small_runs"
 figure keystrokes.typing.20mb ms/key bare typing 20 "$large_runs"
 figure keystrokes.typing.wrap.20mb ms/key bare typing 20 "$large_runs" wrap
+figure keystrokes.burst.0.1mb ms/key bare burst 0.1 "$small_runs"
+figure keystrokes.burst.2mb ms/key bare burst 2 "$small_runs"
 figure keystrokes.pagedown.20mb ms/page bare pagedown 20 "$small_runs"
 figure keystrokes.pagedown.wrap.20mb ms/page bare pagedown 20 "$small_runs" wrap
 figure keystrokes.findnext.20mb ms engine+setsel findnext 20 "$small_runs"

@@ -2,11 +2,13 @@
 // recovery snapshots on, the program's message loop and accelerators) beside a bare edit control of the
 // same thread with the same text, styles, font and size in a window of its own (a plain message pump).
 //   keystrokes_bench typing MB RUNS [wrap]     200 keys and 200 backspaces at the end of the text: ms per key
+//   keystrokes_bench burst MB RUNS [wrap]      the same keys as the keyboard's input, 20 at a time waiting in
+//                                              the queue, as a held-down key gives them
 //   keystrokes_bench pagedown MB RUNS [wrap]   200 Page Downs from the start: ms per page
 //   keystrokes_bench findnext MB RUNS [regex]  F3 from the start to the one occurrence near the end: ms; the
 //                                              bare side is the search engine's own find in the same text in
 //                                              memory plus one EM_SETSEL and EM_SCROLLCARET of the bare control
-// Every key is posted as the keyboard's messages are, and the queue is then emptied (the key shown, the
+// A typed key is posted as the keyboard's messages are, and the queue is then emptied (the key shown, the
 // status bar up to date) before the next: the time a key costs when the user types no faster than that.
 // The keys go to the two sides in turn, 20 at a time, so that a change of the machine's load meets both.
 // Prints "ours MS" and "bare MS", the medians of RUNS rounds; a round whose outcome is not the expected
@@ -103,7 +105,15 @@ void PumpBare() {
     }
 }
 
+bool g_failed = false;
+void Fail(const char* what) {
+    if (!g_failed)
+        std::fprintf(stderr, "%s\n", what);
+    g_failed = true;
+}
+
 struct Side {
+    HWND top;
     HWND edit;
     void (*pump)();
 };
@@ -114,6 +124,29 @@ void PressKey(const Side& side, UINT key, UINT scan, bool extended = false) {
     PostMessageW(side.edit, WM_KEYDOWN, key, down);
     PostMessageW(side.edit, WM_KEYUP, key, down | static_cast<LPARAM>(3u) << 30);
     side.pump();
+}
+
+// Keys as the keyboard gives them when they come faster than they are handled (a held-down key): all of
+// them waiting in the input queue of the side's window, which is brought to the front first.
+void BringToFront(const Side& side) {
+    SetForegroundWindow(side.top);
+    SetFocus(side.edit);
+    side.pump();
+    if (GetForegroundWindow() != side.top || GetFocus() != side.edit)
+        Fail("the window did not come to the front for the keyboard's input");
+}
+void QueueKeys(UINT key, int count) {
+    std::vector<INPUT> input;
+    for (int k = 0; k < count; ++k) {
+        INPUT press{};
+        press.type = INPUT_KEYBOARD;
+        press.ki.wVk = static_cast<WORD>(key);
+        input.push_back(press);
+        press.ki.dwFlags = KEYEVENTF_KEYUP;
+        input.push_back(press);
+    }
+    if (SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT)) != input.size())
+        Fail("SendInput did not take the keys");
 }
 
 DWORD SelectionStart(HWND edit) {
@@ -129,18 +162,12 @@ void PutCaret(const Side& side, DWORD position) {
     side.pump();
 }
 
-bool g_failed = false;
-void Fail(const char* what) {
-    if (!g_failed)
-        std::fprintf(stderr, "%s\n", what);
-    g_failed = true;
-}
-
 constexpr int kStretch = 20; // keys to one side before the other's turn
 
 // Milliseconds per key of each side: 200 keys and 200 backspaces at the end of the text, after which the
-// text is as it was.
-void TypingRound(const Side& ours, const Side& bare, double* oursMs, double* bareMs) {
+// text is as it was. Each key is posted and handled before the next, or (burst) the keys of a stretch all
+// wait in the input queue at once.
+void TypingRound(const Side& ours, const Side& bare, bool burst, double* oursMs, double* bareMs) {
     const Side sides[] = {ours, bare};
     double ms[2] = {};
     int lengths[2];
@@ -150,7 +177,14 @@ void TypingRound(const Side& ours, const Side& bare, double* oursMs, double* bar
         for (int done = 0; done < kKeys; done += kStretch) {
             for (int s = 0; s < 2; ++s) {
                 PutCaret(sides[s], static_cast<DWORD>(GetWindowTextLengthW(sides[s].edit)));
+                if (burst)
+                    BringToFront(sides[s]);
                 ms[s] += TimeMs([&] {
+                    if (burst) {
+                        QueueKeys(key, kStretch);
+                        sides[s].pump();
+                        return;
+                    }
                     for (int k = 0; k < kStretch; ++k)
                         PressKey(sides[s], key, key == 'A' ? 0x1E : 0x0E);
                 });
@@ -167,7 +201,7 @@ void TypingRound(const Side& ours, const Side& bare, double* oursMs, double* bar
 }
 
 // Milliseconds per page of each side: 200 Page Downs from the start.
-void PageDownRound(const Side& ours, const Side& bare, double* oursMs, double* bareMs) {
+void PageDownRound(const Side& ours, const Side& bare, bool, double* oursMs, double* bareMs) {
     const Side sides[] = {ours, bare};
     double ms[2] = {};
     for (int s = 0; s < 2; ++s)
@@ -193,7 +227,7 @@ void PageDownRound(const Side& ours, const Side& bare, double* oursMs, double* b
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 4) {
-        std::puts("usage: keystrokes_bench typing|pagedown|findnext MB RUNS [wrap|regex]");
+        std::puts("usage: keystrokes_bench typing|burst|pagedown|findnext MB RUNS [wrap|regex]");
         return 2;
     }
     const std::wstring mode = argv[1];
@@ -203,8 +237,8 @@ int wmain(int argc, wchar_t** argv) {
     const bool wrap = option == L"wrap";
     const bool regex = option == L"regex";
     const bool finding = mode == L"findnext";
-    if (units == 0 || (!finding && mode != L"typing" && mode != L"pagedown")) {
-        std::puts("usage: keystrokes_bench typing|pagedown|findnext MB RUNS [wrap|regex]");
+    if (units == 0 || (!finding && mode != L"typing" && mode != L"burst" && mode != L"pagedown")) {
+        std::puts("usage: keystrokes_bench typing|burst|pagedown|findnext MB RUNS [wrap|regex]");
         return 2;
     }
 
@@ -229,7 +263,7 @@ int wmain(int argc, wchar_t** argv) {
     OpenDocument(path);
     PumpOurs();
     DeleteFileW(path);
-    const Side ours{g_state.editWindow, PumpOurs};
+    const Side ours{g_state.mainWindow, g_state.editWindow, PumpOurs};
     if (static_cast<size_t>(GetWindowTextLengthW(ours.edit)) != text.size()) {
         std::puts("the main window does not hold the text");
         return 1;
@@ -247,7 +281,8 @@ int wmain(int argc, wchar_t** argv) {
     DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL;
     if (!wrap)
         style |= WS_HSCROLL | ES_AUTOHSCROLL;
-    const Side bare{CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", nullptr, style, 0, 0, editRect.right - editRect.left,
+    const Side bare{bareWindow,
+                    CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", nullptr, style, 0, 0, editRect.right - editRect.left,
                                     editRect.bottom - editRect.top, bareWindow, nullptr, g_state.instance, nullptr),
                     PumpBare};
     SendMessageW(bare.edit, WM_SETFONT, reinterpret_cast<WPARAM>(g_state.editFont), FALSE);
@@ -283,10 +318,10 @@ int wmain(int argc, wchar_t** argv) {
                                 }));
         }
     } else {
-        auto round = mode == L"typing" ? TypingRound : PageDownRound;
+        auto round = mode == L"pagedown" ? PageDownRound : TypingRound;
         for (int run = 0; run < runs; ++run) {
             double oursMs = 0, bareMs = 0;
-            round(ours, bare, &oursMs, &bareMs);
+            round(ours, bare, mode == L"burst", &oursMs, &bareMs);
             oursTimes.push_back(oursMs);
             bareTimes.push_back(bareMs);
         }
