@@ -105,7 +105,7 @@ std::u16string EntryText(const ReplacePair& pair) {
 void Rebuild(HWND dialog, CyclicReplaceData& data) {
     BatchReplacement built =
         BuildCyclicReplacement(data.items, data.wholeWord, LoadResourceText(IDS_CYCLIC_TOO_FEW, 512),
-                               LoadResourceText(IDS_CYCLIC_PREVIEW, 512));
+                               LoadResourceText(IDS_CYCLIC_PREVIEW, 512), LoadResourceText(IDS_CYCLIC_MORE, 128));
     ShowBuilt(dialog, built, data);
 }
 

@@ -82,7 +82,7 @@ void BuildGroups(const std::vector<std::u16string_view>& finds, const std::vecto
 }
 
 BatchReplacement BuildCyclicReplacement(const CyclicItemList& items, int wholeWord, std::u16string_view fewItemsText,
-                                        std::u16string_view headingText) {
+                                        std::u16string_view headingText, std::u16string_view moreTemplate) {
     BatchReplacement result;
     const size_t n = items.size();
 
@@ -98,17 +98,48 @@ BatchReplacement BuildCyclicReplacement(const CyclicItemList& items, int wholeWo
         return result;
     }
     result.infoText = headingText.substr(0, kInfoTemplateMaxUnits);
+    const size_t chainStart = result.infoText.size();
     result.infoText += u"[";
     result.infoText += items[0];
     result.infoText += u"]";
-    for (size_t i = 1; i < n; ++i) {
+    size_t shown = 1;
+    for (; shown < n && shown < kInfoShownItems; ++shown) {
+        if (result.infoText.size() - chainStart + items[shown].size() + 6 > kInfoShownUnits)
+            break;
         result.infoText += u" >> [";
-        result.infoText += items[i];
+        result.infoText += items[shown];
         result.infoText += u"]";
+    }
+    if (shown < n) {
+        result.infoText += u" >> ";
+        result.infoText +=
+            FillNumbers(moreTemplate.substr(0, kInfoTemplateMaxUnits), {static_cast<long long>(n - shown)});
     }
     result.infoText += u" >> [";
     result.infoText += items[0];
     result.infoText += u"]";
     result.replaceAllAllowed = true;
     return result;
+}
+
+std::u16string FillNumbers(std::u16string_view format, std::initializer_list<long long> numbers) {
+    const long long* next = numbers.begin();
+    std::u16string text;
+    for (size_t k = 0; k < format.size(); ++k) {
+        if (format[k] == u'%' && k + 1 < format.size()) {
+            if (format[k + 1] == u'%') {
+                text.push_back(u'%');
+                ++k;
+                continue;
+            }
+            if (format[k + 1] == u'd' && next != numbers.end()) {
+                for (char c : std::to_string(*next++))
+                    text.push_back(static_cast<char16_t>(c));
+                ++k;
+                continue;
+            }
+        }
+        text.push_back(format[k]);
+    }
+    return text;
 }

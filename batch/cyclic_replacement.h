@@ -1,6 +1,7 @@
 #pragma once
 // Cyclic Replace: an ordered item list becomes one alternation pattern (one group per item) and one
 // conditional replacement string that puts the next item in for whichever group matched.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +35,20 @@ struct BatchReplacement {
 // Resource strings arrive through a 512-unit buffer, so at most this many units of a template are used.
 inline constexpr size_t kInfoTemplateMaxUnits = 511;
 
-// fewItemsText: IDS_CYCLIC_TOO_FEW; headingText: IDS_CYCLIC_PREVIEW (both as loaded from the string table).
+// The Info box's chain shows at most kInfoShownItems items, fewer where they would take it past
+// kInfoShownUnits, then how many more there are and the first item again: a word-wrapping box takes minutes
+// to lay out the line of a thousand long items, and nobody reads that far in it.
+inline constexpr size_t kInfoShownItems = 20;
+inline constexpr size_t kInfoShownUnits = 2000;
+
+// fewItemsText: IDS_CYCLIC_TOO_FEW; headingText: IDS_CYCLIC_PREVIEW; moreTemplate: IDS_CYCLIC_MORE, with a %d
+// for the items the chain leaves out (all three as loaded from the string table).
 BatchReplacement BuildCyclicReplacement(const CyclicItemList& items, int wholeWord, std::u16string_view fewItemsText,
-                                        std::u16string_view headingText);
+                                        std::u16string_view headingText, std::u16string_view moreTemplate = u"\u2026");
+
+// format with each "%d" replaced by the next of numbers in decimal and "%%" by "%"; a "%d" beyond the numbers
+// stays as it is.
+std::u16string FillNumbers(std::u16string_view format, std::initializer_list<long long> numbers);
 
 // Writes text so that a PCRE2 extended replacement string inserts it literally: a backslash before every
 // character of "\.^$*+?()[]{}|" and before every ":".

@@ -1,14 +1,5 @@
 #include "batch/multiple_replacement.h"
 
-namespace {
-
-void AppendDecimal(std::u16string& out, long long value) {
-    for (char c : std::to_string(value))
-        out.push_back(static_cast<char16_t>(c));
-}
-
-} // namespace
-
 bool FindFirstConflict(const ReplacePairList& pairs, size_t* upper, size_t* lower) {
     const size_t n = pairs.size();
     for (size_t i = 0; i + 1 < n; ++i) {
@@ -24,25 +15,7 @@ bool FindFirstConflict(const ReplacePairList& pairs, size_t* upper, size_t* lowe
 }
 
 std::u16string FormatConflictWarning(std::u16string_view conflictTemplate, int upperItem, int lowerItem) {
-    const std::u16string_view format = conflictTemplate.substr(0, kConflictTemplateMaxUnits);
-    const int numbers[2] = {upperItem, lowerItem};
-    int used = 0;
-    std::u16string text;
-    for (size_t k = 0; k < format.size(); ++k) {
-        if (format[k] == u'%' && k + 1 < format.size()) {
-            if (format[k + 1] == u'%') {
-                text.push_back(u'%');
-                ++k;
-                continue;
-            }
-            if (format[k + 1] == u'd' && used < 2) {
-                AppendDecimal(text, numbers[used++]);
-                ++k;
-                continue;
-            }
-        }
-        text.push_back(format[k]);
-    }
+    std::u16string text = FillNumbers(conflictTemplate.substr(0, kConflictTemplateMaxUnits), {upperItem, lowerItem});
     if (text.size() > kConflictTextMaxUnits)
         text.resize(kConflictTextMaxUnits);
     return text;

@@ -86,6 +86,8 @@
 #define IDS_README_NAME 405
 #define IDS_MULTIPLE_TOO_FEW 406
 #define IDS_MULTIPLE_CONFLICT 407
+// The end of a long Cyclic Replace chain in the Info box: how many items it leaves out.
+#define IDS_CYCLIC_MORE 470
 // Failures the program raises itself, and the question before an ANSI save that would lose characters.
 #define IDS_FILE_TOO_LARGE 416
 #define IDS_PATH_TOO_LONG 417

@@ -429,11 +429,14 @@ TEST_F(BatchDialogTest, MultipleReplaceAllKeepsBothListsApart) {
 }
 
 // Presses Replace All in the list dialog with the stored list as it is, whole word as asked; answers the
-// boxes named in `boxes` (their captions) with OK. Returns what the answerer saw.
+// boxes named in `boxes` (their captions) with OK. Returns what the answerer saw; info, when given, receives
+// what the Info box showed as the dialog opened.
 std::vector<SeenDialog> RunStoredList(const std::wstring& caption, bool wholeWord,
-                                      const std::vector<std::wstring>& boxes = {}) {
+                                      const std::vector<std::wstring>& boxes = {}, std::wstring* info = nullptr) {
     std::vector<DialogStep> steps;
-    steps.push_back({caption, [wholeWord](HWND d) {
+    steps.push_back({caption, [wholeWord, info](HWND d) {
+                         if (info)
+                             *info = Info(d);
                          Check(d, IDC_BATCH_MATCH_CASE, true);
                          Check(d, IDC_BATCH_WHOLE_WORD, wholeWord);
                          PressButton(d, IDOK);
@@ -480,15 +483,16 @@ std::wstring LongItem(size_t number, size_t units) {
 
 // Regression: PCRE2 had 2-byte links and the patterns automatic callouts, so 25 items of 511 units, or
 // 1,000 of 8, were refused with a box that quoted the whole built pattern on one line. Every list the
-// dialogs accept, up to 1,000 items of 511 units, runs. (Cyclic Replace is not run with 1,000 items of 511
-// units here: its Info box then holds a line of 520,000 characters, which Wine's word-wrapping edit control
-// takes minutes to lay out; the core tests run that list.)
+// dialogs accept, up to 1,000 items of 511 units, runs. Regression too: the Cyclic Replace dialog took
+// minutes to open with 1,000 items of 511 units, its Info box holding their whole chain on one line of
+// 520,000 characters; the chain now shows the first items and how many more there are.
 TEST_F(BatchDialogTest, ListsOfAThousandLongItemsRun) {
     struct Size {
         size_t items;
         size_t units;
         bool cyclic;
-    } const sizes[] = {{25, 511, true}, {1000, 8, true}, {25, 511, false}, {1000, 8, false}, {1000, 511, false}};
+    } const sizes[] = {{25, 511, true},  {1000, 8, true},  {1000, 511, true},
+                       {25, 511, false}, {1000, 8, false}, {1000, 511, false}};
     for (const Size& size : sizes) {
         SCOPED_TRACE(testing::Message() << size.items << " items of " << size.units << " units");
         CyclicItemList items;
@@ -502,8 +506,17 @@ TEST_F(BatchDialogTest, ListsOfAThousandLongItemsRun) {
             delete g_state.cyclicItems;
             g_state.cyclicItems = new CyclicItemList(items);
             SetEditText(wide(0) + L" " + wide(size.items - 1) + L"\r\n" + wide(middle));
-            EXPECT_EQ(RunStoredList(kCyclicCaption, true).size(), 1u) << "no box";
+            std::wstring info;
+            const std::vector<SeenDialog> seen = RunStoredList(kCyclicCaption, true, {}, &info);
+            EXPECT_EQ(seen.size(), 1u) << "no box";
             EXPECT_TRUE(EditText() == wide(1) + L" " + wide(0) + L"\r\n" + wide(middle + 1));
+            // The first items, as many as the chain's room takes, then the rest counted.
+            const size_t shown = size.units == 511 ? 3 : 20;
+            std::wstring chain = ResourceText(IDS_CYCLIC_PREVIEW) + L"[" + wide(0) + L"]";
+            for (size_t k = 1; k < shown; ++k)
+                chain += L" >> [" + wide(k) + L"]";
+            chain += L" >> \u2026 and " + std::to_wstring(size.items - shown) + L" more >> [" + wide(0) + L"]";
+            EXPECT_TRUE(info == chain) << "the Info box holds " << info.size() << " units";
             continue;
         }
         ReplacePairList pairs;

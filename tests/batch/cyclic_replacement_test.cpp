@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 // The English string-table texts IDS_CYCLIC_TOO_FEW and IDS_CYCLIC_PREVIEW.
@@ -149,6 +152,72 @@ TEST(CyclicBuilder, EmptyTemplatesGiveEmptyHeading) {
     const BatchReplacement built = BuildCyclicReplacement({u"a", u"b"}, 0, u"", u"");
     EXPECT_EQ(built.infoText, u"[a] >> [b] >> [a]");
     EXPECT_TRUE(built.replaceAllAllowed);
+}
+
+// A long list's chain shows its first items, as many as fit, then how many it leaves out and the first item
+// again; a short one is shown whole.
+TEST(CyclicInfo, LongChainsShowTheirFirstItemsAndHowManyMore) {
+    auto numbered = [](size_t count, size_t units) {
+        CyclicItemList items;
+        for (size_t k = 0; k < count; ++k) {
+            std::u16string item = u"i";
+            for (char c : std::to_string(k))
+                item.push_back(static_cast<char16_t>(c));
+            item.resize(std::max(item.size(), units), u'x');
+            items.push_back(item);
+        }
+        return items;
+    };
+    auto chain = [](const CyclicItemList& items, size_t shown, std::u16string_view more) {
+        std::u16string text = u"[" + items[0] + u"]";
+        for (size_t k = 1; k < shown; ++k)
+            text += u" >> [" + items[k] + u"]";
+        if (!more.empty())
+            text += u" >> " + std::u16string(more);
+        return text + u" >> [" + items[0] + u"]";
+    };
+    const CyclicItemList twenty = numbered(kInfoShownItems, 4);
+    const CyclicItemList twentyOne = numbered(kInfoShownItems + 1, 4);
+    const CyclicItemList thousandLong = numbered(1000, 511);
+    // Three items of 511 units take 513 + 517 + 517 units, a fourth would pass 2,000.
+    const CyclicItemList fitting = numbered(5, 661);    // 663 + 667 + 667 = 1,997 units
+    const CyclicItemList atTheLimit = numbered(3, 662); // 664 + 668 + 668 = 2,000 units
+    const struct {
+        const char* name;
+        const CyclicItemList* items;
+        size_t shown;
+        std::u16string more;
+    } cases[] = {
+        {"twenty short items, whole", &twenty, kInfoShownItems, u""},
+        {"twenty-one short items", &twentyOne, kInfoShownItems, u"\u2026 and 1 more"},
+        {"a thousand items of 511 units", &thousandLong, 3, u"\u2026 and 997 more"},
+        {"cut where the next would pass the limit", &fitting, 3, u"\u2026 and 2 more"},
+        {"a chain of exactly the limit, whole", &atTheLimit, 3, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BatchReplacement built = BuildCyclicReplacement(*c.items, 0, kFewItems, kHeading, u"\u2026 and %d more");
+        EXPECT_TRUE(built.infoText == std::u16string(kHeading) + chain(*c.items, c.shown, c.more));
+        EXPECT_TRUE(built.replaceAllAllowed);
+        EXPECT_EQ(built.literals.size(), c.items->size()) << "the pattern holds every item";
+    }
+    EXPECT_TRUE(BuildCyclicReplacement(twentyOne, 0, u"", u"").infoText == chain(twentyOne, kInfoShownItems, u"\u2026"))
+        << "without a template the cut is an ellipsis";
+}
+
+TEST(CyclicInfo, NumbersFillTheirTemplate) {
+    const struct {
+        std::u16string_view format;
+        std::u16string text;
+    } cases[] = {
+        {u"\u2026 and %d more", u"\u2026 and 997 more"},
+        {u"%d%%", u"997%"},
+        {u"%d and %d", u"997 and %d"},
+        {u"50%", u"50%"},
+        {u"", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(FillNumbers(c.format, {997}) == c.text);
 }
 
 struct QuoteCase {

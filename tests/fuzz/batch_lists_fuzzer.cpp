@@ -2,8 +2,9 @@
 // lone surrogates, the pattern's and the replacement's own syntax) and any templates gives one literal per
 // item with what the item finds and what goes in for it, whole-word edges only with whole word, a pattern
 // of one group per item, replacement texts quoted so that they go in literally, an Info text within its
-// limits and Replace All allowed as the list's size says. Run on any text, the list gives the same outcome
-// through the batch run's own scan as through the library, in at most one edit that undo takes back whole.
+// limits (a long chain cut after its first items) and Replace All allowed as the list's size says. Run on
+// any text, the list gives the same outcome through the batch run's own scan as through the library, in at
+// most one edit that undo takes back whole.
 //
 // Input: one byte of choices (bit 0: pairs rather than a cyclic list, bit 1: whole word, bit 2: match case),
 // one byte of the list's size (up to 32), the items (a pair: its find and replace text), the two templates
@@ -112,11 +113,16 @@ void CheckCyclic(fuzz::Input& in, size_t count, bool wholeWord, bool matchCase) 
     if (count < 2) {
         FUZZ_CHECK(built.infoText == fewItems.substr(0, kInfoTemplateMaxUnits));
     } else {
-        std::u16string chain = heading.substr(0, kInfoTemplateMaxUnits);
-        for (const std::u16string& item : items)
-            chain += u"[" + item + u"] >> ";
-        chain += u"[" + items[0] + u"]";
-        FUZZ_CHECK(built.infoText == chain);
+        // The first items while they fit, then an ellipsis for the others (no template given), and the first
+        // item again.
+        std::u16string chain = u"[" + items[0] + u"]";
+        size_t shown = 1;
+        while (shown < count && shown < kInfoShownItems && chain.size() + items[shown].size() + 6 <= kInfoShownUnits)
+            chain += u" >> [" + items[shown++] + u"]";
+        if (shown < count)
+            chain += u" >> \u2026";
+        chain += u" >> [" + items[0] + u"]";
+        FUZZ_CHECK(built.infoText == heading.substr(0, kInfoTemplateMaxUnits) + chain);
     }
     CheckRun(built, text, matchCase);
 }

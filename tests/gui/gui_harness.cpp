@@ -504,10 +504,14 @@ void SetItemText(HWND dialog, int id, const std::wstring& text) {
 }
 
 std::wstring ItemText(HWND dialog, int id) {
-    wchar_t text[1024] = {};
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(GetDlgItem(dialog, id), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                        kSendTimeoutMs, &result);
+    HWND item = GetDlgItem(dialog, id);
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(item, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &length);
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(item, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                        kSendTimeoutMs, &copied);
+    text.resize(copied < length ? copied : length);
     return text;
 }
 

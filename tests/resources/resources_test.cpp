@@ -301,6 +301,8 @@ TEST(StringTable, SampleStringsInEachLanguage) {
         {IDS_STATUS_POSITION, kJapanese, L"%d \u884C\u3001%d \u5217"}, // %d 行、%d 列
         {IDS_ASK_CREATE_FILE, kEnglish, L"File '%s'\ndoes not exist\n\nDo you want to create a new file?"},
         {IDS_CYCLIC_PREVIEW, kEnglish, L"We will perform the following cyclic replacement:\r\n\r\n"},
+        {IDS_CYCLIC_MORE, kEnglish, L"\u2026 and %d more"},
+        {IDS_CYCLIC_MORE, kJapanese, L"\u2026\u307B\u304B %d \u500B"},                // …ほか %d 個
         {IDS_DEFAULT_FONT_FACE, kJapanese, L"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF"}, // ＭＳ ゴシック
         {IDS_README_NAME, kEnglish, L"README.txt"},
         {IDS_README_NAME, kJapanese, L"README_ja.txt"},
