@@ -41,31 +41,13 @@ constexpr int kPages = 200;
 constexpr wchar_t kNeedle[] = L"zebra"; // not one of the text's words
 constexpr int kWidth = 630, kHeight = 900;
 
-// Words in lines of about 50 units with CR LF, as long as asked; with the needle at the start of a line
-// about 97% of the way in when asked.
-std::wstring WordText(size_t units, bool withNeedle) {
-    static const wchar_t* const words[] = {L"the", L"editor", L"keeps", L"every", L"line", L"of", L"text", L"safe"};
-    std::wstring text;
-    text.reserve(units + 80);
-    unsigned state = 7;
-    size_t lineStart = 0;
-    size_t needleAt = withNeedle ? units / 100 * 97 : SIZE_MAX;
-    while (text.size() < units) {
-        if (text.size() == lineStart && text.size() >= needleAt) {
-            text += kNeedle;
-            text += L' ';
-            needleAt = SIZE_MAX;
-        }
-        state = state * 1103515245u + 12345u;
-        text += words[(state >> 16) % 8];
-        if (text.size() - lineStart >= 50) {
-            text += L"\r\n";
-            lineStart = text.size();
-        } else {
-            text += L' ';
-        }
-    }
-    text.resize(units);
+// The text of the benchmarks: words in lines of about 50 units; with the needle at the start of the line
+// after the first 97% when asked.
+std::wstring BenchText(size_t units, bool withNeedle) {
+    std::wstring text = WordText(units, 50);
+    const size_t line = text.find(L"\r\n", units / 100 * 97);
+    if (withNeedle && line != std::wstring::npos && line + 8 < text.size())
+        text.replace(line + 2, 6, std::wstring(kNeedle) + L' ');
     return text;
 }
 
@@ -243,7 +225,7 @@ int wmain(int argc, wchar_t** argv) {
     }
 
     // The same text for both: ours opens it from a file, as the user does.
-    const std::wstring text = WordText(units, finding);
+    const std::wstring text = BenchText(units, finding);
     wchar_t path[MAX_PATH];
     GetTempPathW(MAX_PATH, path);
     wcscat(path, L"inkwarden-keystrokes-bench.txt");

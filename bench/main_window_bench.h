@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "shell/editor_state.h"
@@ -33,6 +34,27 @@ template <typename Work> double MedianMs(int runs, Work work) {
     for (int i = 0; i < runs; ++i)
         times.push_back(TimeMs(work));
     return Median(times);
+}
+
+// units units of ASCII words in lines of about lineUnits units with CR LF, always the same for the same sizes.
+inline std::wstring WordText(size_t units, size_t lineUnits) {
+    static const wchar_t* const words[] = {L"the", L"editor", L"keeps", L"every", L"line", L"of", L"text", L"safe"};
+    std::wstring text;
+    text.reserve(units + 80);
+    unsigned state = 7;
+    size_t lineStart = 0;
+    while (text.size() < units) {
+        state = state * 1103515245u + 12345u;
+        text += words[(state >> 16) % 8];
+        if (text.size() - lineStart >= lineUnits) {
+            text += L"\r\n";
+            lineStart = text.size();
+        } else {
+            text += L' ';
+        }
+    }
+    text.resize(units);
+    return text;
 }
 
 inline void Pump() {

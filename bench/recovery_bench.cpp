@@ -15,30 +15,6 @@
 #include "bench/main_window_bench.h"
 #include "document/recovery_commands.h"
 
-namespace {
-
-std::wstring WordText(size_t units) {
-    static const wchar_t* const words[] = {L"the", L"editor", L"keeps", L"every", L"line", L"of", L"text", L"safe"};
-    std::wstring text;
-    text.reserve(units + 80);
-    unsigned state = 7;
-    size_t lineStart = 0;
-    while (text.size() < units) {
-        state = state * 1103515245u + 12345u;
-        text += words[(state >> 16) % 8];
-        if (text.size() - lineStart >= 70) {
-            text += L"\r\n";
-            lineStart = text.size();
-        } else {
-            text += L' ';
-        }
-    }
-    text.resize(units);
-    return text;
-}
-
-} // namespace
-
 int wmain(int argc, wchar_t** argv) {
     const size_t units = argc > 1 ? static_cast<size_t>(_wtoi(argv[1])) * 1000000 : 0;
     const int runs = argc > 2 ? std::max(1, _wtoi(argv[2])) : 7;
@@ -50,7 +26,7 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     g_state.recoverySnapshots = 1;
     HWND edit = g_state.editWindow;
-    const std::wstring text = WordText(units);
+    const std::wstring text = WordText(units, 70);
     SetWindowTextW(edit, text.c_str());
     SendMessageW(edit, EM_SETMODIFY, TRUE, 0);
     Pump();
