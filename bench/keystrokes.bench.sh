@@ -8,6 +8,7 @@
 #   burst      the same keys as the keyboard's input, 20 at a time waiting in the queue as a held-down key
 #              gives them, at 0.1 and 2 MB: ms per key
 #   pagedown   200 Page Downs from the start of the 20 MB text: ms per page; also with word wrap on
+#   *.without-status-bar  the same with View > Status Bar off, which shows what the position part costs
 #   findnext   F3 from the start of the 20 MB text to its one occurrence, 97% of the way in, plain and as a
 #              regular expression: ms, beside the search engine's own find in the same text in memory plus
 #              one EM_SETSEL and EM_SCROLLCARET of the bare control
@@ -20,6 +21,7 @@ source "$root/bench/common.sh"
 exe=${KEYSTROKES_BENCH_EXE:-${INKWARDEN_MINGW_BUILD:-$root/build/mingw}/bench/keystrokes_bench.exe}
 small_runs=${KEYSTROKES_BENCH_RUNS:-3}
 large_runs=${KEYSTROKES_BENCH_LARGE_RUNS:-1}
+find_runs=${KEYSTROKES_BENCH_FIND_RUNS:-9}
 export DISPLAY=${DISPLAY:-$("$root/scripts/xvfb.sh")}
 
 # figure NAME UNIT PEER ARGS...: one run of the program; prints NAME (ours, with the ratio) and NAME.PEER.
@@ -38,13 +40,15 @@ figure() {
 }
 
 figure keystrokes.typing.0.1mb ms/key bare typing 0.1 "$small_runs"
+figure keystrokes.typing.0.1mb.without-status-bar ms/key bare typing 0.1 "$small_runs" nostatus
 figure keystrokes.typing.2mb ms/key bare typing 2 "$small_runs"
 figure keystrokes.typing.20mb ms/key bare typing 20 "$large_runs"
 figure keystrokes.typing.wrap.20mb ms/key bare typing 20 "$large_runs" wrap
 figure keystrokes.burst.0.1mb ms/key bare burst 0.1 "$small_runs"
 figure keystrokes.burst.2mb ms/key bare burst 2 "$small_runs"
 figure keystrokes.pagedown.20mb ms/page bare pagedown 20 "$small_runs"
+figure keystrokes.pagedown.20mb.without-status-bar ms/page bare pagedown 20 "$small_runs" nostatus
 figure keystrokes.pagedown.wrap.20mb ms/page bare pagedown 20 "$small_runs" wrap
-figure keystrokes.findnext.20mb ms engine+setsel findnext 20 "$small_runs"
-figure keystrokes.findnext.regex.20mb ms engine+setsel findnext 20 "$small_runs" regex
+figure keystrokes.findnext.20mb ms engine+setsel findnext 20 "$find_runs"
+figure keystrokes.findnext.regex.20mb ms engine+setsel findnext 20 "$find_runs" regex
 end_bench

@@ -5,6 +5,7 @@
 //   keystrokes_bench burst MB RUNS [wrap]      the same keys as the keyboard's input, 20 at a time waiting in
 //                                              the queue, as a held-down key gives them
 //   keystrokes_bench pagedown MB RUNS [wrap]   200 Page Downs from the start: ms per page
+//   typing, burst or pagedown ... nostatus      the same with the main window's status bar hidden
 //   keystrokes_bench findnext MB RUNS [regex]  F3 from the start to the one occurrence near the end: ms; the
 //                                              bare side is the search engine's own find in the same text in
 //                                              memory plus one EM_SETSEL and EM_SCROLLCARET of the bare control
@@ -32,6 +33,7 @@
 #include "shell/edit_control.h"
 #include "shell/handles.h"
 #include "shell/size_arithmetic.h"
+#include "shell/status_bar.h"
 #include "shell/strings.h"
 
 namespace {
@@ -209,7 +211,7 @@ void PageDownRound(const Side& ours, const Side& bare, bool, double* oursMs, dou
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 4) {
-        std::puts("usage: keystrokes_bench typing|burst|pagedown|findnext MB RUNS [wrap|regex]");
+        std::puts("usage: keystrokes_bench typing|burst|pagedown|findnext MB RUNS [wrap|regex|nostatus]");
         return 2;
     }
     const std::wstring mode = argv[1];
@@ -220,7 +222,7 @@ int wmain(int argc, wchar_t** argv) {
     const bool regex = option == L"regex";
     const bool finding = mode == L"findnext";
     if (units == 0 || (!finding && mode != L"typing" && mode != L"burst" && mode != L"pagedown")) {
-        std::puts("usage: keystrokes_bench typing|burst|pagedown|findnext MB RUNS [wrap|regex]");
+        std::puts("usage: keystrokes_bench typing|burst|pagedown|findnext MB RUNS [wrap|regex|nostatus]");
         return 2;
     }
 
@@ -238,6 +240,8 @@ int wmain(int argc, wchar_t** argv) {
     g_state.recoverySnapshots = 1; // as the default settings have it
     if (wrap)
         ToggleWordWrap();
+    if (option == L"nostatus")
+        ToggleStatusBar(); // View > Status Bar off: what the position costs, by its absence
     SetEditFont(DefaultEditFont());
     AcceleratorTable accelerators(LoadAcceleratorsW(g_state.instance, MAKEINTRESOURCEW(IDR_ACCELERATORS)));
     g_accelerators = accelerators.get();
