@@ -248,7 +248,6 @@ int wmain(int argc, wchar_t** argv) {
     SetWindowPos(g_state.mainWindow, nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_SHOWWINDOW);
     OpenDocument(path);
     PumpOurs();
-    DeleteFileW(path);
     const Side ours{g_state.mainWindow, g_state.editWindow, PumpOurs};
     if (static_cast<size_t>(GetWindowTextLengthW(ours.edit)) != text.size()) {
         std::puts("the main window does not hold the text");
@@ -315,6 +314,8 @@ int wmain(int argc, wchar_t** argv) {
 
     DiscardRecoverySnapshot();
     EndRecoverySnapshots();
+    // Only now: the window checks its file whenever it becomes active and says so when it is gone.
+    DeleteFileW(path);
     if (g_failed)
         return 1;
     std::printf("ours %.3f\nbare %.3f\n", Median(oursTimes), Median(bareTimes));
