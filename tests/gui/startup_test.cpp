@@ -226,6 +226,7 @@ TEST_F(JapaneseResources, MenuCaptionAndStatusTemplate) {
     SetEditText(L"abc\r\ndefg");
     SendMessageW(g_state.editWindow, EM_SETSEL, 8, 8);
     SendMessageW(g_state.editWindow, WM_KEYUP, VK_RIGHT, 0xC0000001);
+    PumpMessages(); // the refresh comes once the queue is empty
     EXPECT_EQ(StatusPartText(0), L"2 行、4 列");
     EXPECT_EQ(ResourceText(IDS_README_NAME), L"README_ja.txt");
 }

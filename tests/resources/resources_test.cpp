@@ -349,10 +349,10 @@ TEST(StringTable, SameIdsInBothLanguagesAndNoneEmpty) {
             japanese.insert(id);
     }
     EXPECT_EQ(english, japanese);
-    // 352, 353, 368, 369, 372 to 374, 377 to 379, 381, 384 to 409, 416 to 421, 440 to 444.
-    EXPECT_EQ(english.size(), 48u);
+    // 352, 353, 368, 369, 372 to 374, 377 to 379, 381, 384 to 409, 416 to 421, 440 to 444, 470.
+    EXPECT_EQ(english.size(), 49u);
     EXPECT_EQ(*english.begin(), UINT(IDS_DEFAULT_HEADER));
-    EXPECT_EQ(*english.rbegin(), UINT(IDS_FILE_CHANGED_OVERWRITE));
+    EXPECT_EQ(*english.rbegin(), UINT(IDS_CYCLIC_MORE));
 }
 
 TEST(StringTable, FormatTemplatesHaveTheSameArgumentsInBothLanguages) {
