@@ -3,26 +3,12 @@
 # hardened and stripped program, reproducible and signed builds, the installer and uninstaller in a fresh Wine
 # prefix of their own, and a DLL planted beside the program. Prints "N passed, N failed" last.
 set -uo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-source "$root/scripts/env.sh"
-source "$root/tests/support/counting.sh"
-export DISPLAY=${DISPLAY:-$("$root/scripts/xvfb.sh")}
-probe_exe=${INKWARDEN_MINGW_BUILD:-$root/build/mingw}/tests/release/inkwarden_release_probe.exe
-dist=$root/dist
-version=$(sed -n 's/^project(Inkwarden VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-zip=inkwarden-$version-win32.zip
-setup=inkwarden-$version-setup.exe
-files=(inkwarden.exe README.txt README_ja.txt LICENSE.txt THIRD-PARTY.txt)
-# check DESCRIPTION CONDITION: here the condition is shell code, run here.
-check() { if eval "$2"; then pass "$1"; else fail "$1"; fi; }
-
-if [[ ! -f $dist/$zip || ! -f $dist/$setup || ! -f $probe_exe ]]; then
-    fail "the release ($dist/$zip, $dist/$setup) or the probe ($probe_exe) is missing: make dist, make mingw"
-    finish
-fi
+source "$(cd "$(dirname "$0")/../release" && pwd)/release_support.sh"
+require_release
 tmp=$(mktemp -d /tmp/inkwarden-release.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
-unzip -q "$dist/$zip" -d "$tmp/zip"
+unpacked=$tmp/zip
+unzip -q "$dist/$zip" -d "$unpacked"
 
 # ---- 1. What is downloaded ----
 check "SHA256SUMS names both downloads and matches them" '(cd "$dist" && [[ $(wc -l <SHA256SUMS) -eq 2 ]] &&
@@ -112,29 +98,13 @@ fi
 
 # ---- 4. Installer and uninstaller in a fresh prefix of their own ----
 export WINEPREFIX=$root/build/wineprefix-install
-rm -rf "$WINEPREFIX"
-mkdir -p "$WINEPREFIX"
-wineboot -i >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-wineserver -w
-probe() { wine "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
-uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Inkwarden'
-settings_key='HKCU\Software\Ambervane\Inkwarden'
-local_appdata=$(wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
+make_fresh_prefix "$WINEPREFIX"
+local_appdata=$(win_var LOCALAPPDATA)
 target="$local_appdata\\Programs\\Inkwarden"
 folder=$(winepath -u "$target" 2>/dev/null)
-shortcut=$(winepath -u "$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs\\Inkwarden.lnk" 2>/dev/null)
+shortcut=$(winepath -u "$(win_var APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs\\Inkwarden.lnk" 2>/dev/null)
 installer_w=$(winepath -w "$dist/$setup")
-run_setup() { wine "$dist/$setup" "$@" >/dev/null 2>&1; }
 run_uninstaller() { wine "$1\\uninstall.exe" /S >/dev/null 2>&1; local rc=$?; wineserver -w; return $rc; } # it runs from a copy
-# same_as_zip FOLDER: the zip's files byte for byte, and besides them only the uninstaller and EXTRA...
-same_as_zip() {
-    local dir=$1 name
-    shift
-    for name in "${files[@]}"; do cmp -s "$tmp/zip/$name" "$dir/$name" || return 1; done
-    [[ $(ls -A "$dir" | sort | tr '\n' ' ') == $(printf '%s\n' "${files[@]}" uninstall.exe "$@" | sort | tr '\n' ' ') ]]
-}
-reg_value() { wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
 
 run_setup /S
 rc=$?
