@@ -5,6 +5,9 @@
 ;   OUTFILE  the installer to write
 ;   SIGN     optional: a command that signs the file named by its last argument (the uninstaller)
 ; Command line: /S silent, /D=folder (last, unquoted), /ALLUSERS or /CURRENTUSER to skip the choice.
+; Exit codes of the installer and the uninstaller: 0 done, 1 cancelled by the user, 2 refused or failed (the
+; program is running from the folder, a file is in use or access is denied: nothing was changed), 740 needs
+; administrator rights.
 Unicode true
 ManifestDPIAware true
 RequestExecutionLevel user
@@ -72,16 +75,109 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (C) 2026 ${PUB
 
 ; ---- Shared by the installer and the uninstaller ----
 
-; Asks the user to close a running Inkwarden until none is left, or stops (silently: stops at once).
+; FileIdentity: the volume and file index of a path (on the stack), which name one file however the path
+; spells it (case, short names, links); empty when it cannot be opened.
+!macro FILE_IDENTITY prefix
+Function ${prefix}FileIdentity
+    Exch $0
+    Push $1
+    Push $2
+    Push $3
+    Push $4
+    ; FILE_READ_ATTRIBUTES, shared for all, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS (folders too)
+    System::Call 'kernel32::CreateFileW(w r0, i 0x80, i 7, p 0, i 3, i 0x02000000, p 0) p.r1'
+    StrCpy $0 ""
+    ${If} $1 P<> -1
+        System::Call '*(&i52) p.r2' ; BY_HANDLE_FILE_INFORMATION, its times read as pairs of DWORDs
+        System::Call 'kernel32::GetFileInformationByHandle(p r1, p r2) i.r3'
+        ${If} $3 <> 0
+            System::Call '*$2(i, i, i, i, i, i, i, i .r3, i, i, i, i .r4, i .r0)'
+            StrCpy $0 "$3:$4:$0"
+        ${EndIf}
+        System::Free $2
+        System::Call 'kernel32::CloseHandle(p r1)'
+    ${EndIf}
+    Pop $4
+    Pop $3
+    Pop $2
+    Pop $1
+    Exch $0
+FunctionEnd
+!macroend
+!insertmacro FILE_IDENTITY ""
+!insertmacro FILE_IDENTITY "un."
+
+; ProgramRunningFrom: 1 when a window of the program belongs to a copy started from FOLDER\inkwarden.exe
+; (on the stack), else 0. Copies elsewhere, such as an unpacked zip, are not this install's and do not count;
+; a copy whose file cannot be read counts, since it might be.
+!macro PROGRAM_RUNNING_FROM prefix
+Function ${prefix}ProgramRunningFrom
+    Exch $0
+    Push $1
+    Push $2
+    Push $3
+    Push $4
+    Push $5
+    Push "$0\${EXE}"
+    Call ${prefix}FileIdentity
+    Pop $5
+    StrCpy $0 0
+    StrCpy $1 0
+    ${If} $5 != ""
+        ${Do}
+            System::Call 'user32::FindWindowExW(p 0, p r1, w "${WINDOW_CLASS}", p 0) p.r1'
+            ${If} $1 P= 0
+                ${ExitDo}
+            ${EndIf}
+            System::Call 'user32::GetWindowThreadProcessId(p r1, *i .r2)'
+            System::Call 'kernel32::OpenProcess(i 0x1000, i 0, i r2) p.r3' ; PROCESS_QUERY_LIMITED_INFORMATION
+            StrCpy $4 ""
+            ${If} $3 P<> 0
+                System::Call 'kernel32::QueryFullProcessImageNameW(p r3, i 0, w .r4, *i ${NSIS_MAX_STRLEN})'
+                System::Call 'kernel32::CloseHandle(p r3)'
+            ${EndIf}
+            ${If} $4 == ""
+                StrCpy $0 1
+                ${ExitDo}
+            ${EndIf}
+            Push $4
+            Call ${prefix}FileIdentity
+            Pop $4
+            ${If} $4 == ""
+            ${OrIf} $4 == $5
+                StrCpy $0 1
+                ${ExitDo}
+            ${EndIf}
+        ${Loop}
+    ${EndIf}
+    Pop $5
+    Pop $4
+    Pop $3
+    Pop $2
+    Pop $1
+    Exch $0
+FunctionEnd
+!macroend
+!insertmacro PROGRAM_RUNNING_FROM ""
+!insertmacro PROGRAM_RUNNING_FROM "un."
+
+; WaitForProgramToClose: asks the user to close the program running from FOLDER (on the stack; the message
+; names it as $R8) until it has ended, or stops (silently: stops at once).
 !macro WAIT_FOR_PROGRAM_TO_CLOSE prefix message
 Function ${prefix}WaitForProgramToClose
+    Exch $R8
+    Push $0
     retry:
-    FindWindow $0 "${WINDOW_CLASS}"
-    ${If} $0 <> 0
+    Push $R8
+    Call ${prefix}ProgramRunningFrom
+    Pop $0
+    ${If} $0 = 1
         MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(${message})" /SD IDCANCEL IDRETRY retry
         SetErrorLevel 2
         Abort
     ${EndIf}
+    Pop $0
+    Pop $R8
 FunctionEnd
 !macroend
 !insertmacro WAIT_FOR_PROGRAM_TO_CLOSE "" ProgramRunning
@@ -241,6 +337,7 @@ FunctionEnd
 
 Section "Inkwarden" SectionMain
     SectionIn RO
+    Push $INSTDIR
     Call WaitForProgramToClose
     ${IfNot} ${FileExists} "$INSTDIR\*.*"
         StrCpy $CreatedFolder 1
@@ -260,7 +357,6 @@ Section "Inkwarden" SectionMain
     !insertmacro FOR_EACH_FILE PUT_IN_PLACE
     ${If} ${Errors}
         !insertmacro FOR_EACH_FILE TAKE_BACK
-        DetailPrint "$(CannotReplace)"
         MessageBox MB_ICONSTOP "$(CannotReplace)" /SD IDOK
         SetErrorLevel 2
         Abort
@@ -275,8 +371,10 @@ Section "Inkwarden" SectionMain
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${EXE},0"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+    ; _?= runs the uninstaller in place rather than from a copy that outlives it: whoever runs these strings
+    ; waits for the uninstall to end and gets its result.
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}" _?=$INSTDIR'
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S _?=$INSTDIR'
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
@@ -295,7 +393,38 @@ FunctionEnd
 
 ; ---- Uninstaller ----
 
+Var InPlace ; 1: this uninstaller runs from its own file in the install (the entry's strings start it so)
+
+; Started as a copy in the temporary folder by an uninstaller that ran in place: waits until that one has
+; ended, then removes its file, if it is still the same file (an install made since keeps its own), and the
+; folder when empty.
+Function un.RemoveAfterExit
+    ${GetOptions} $R0 "/REMOVE-AFTER=" $1
+    ${GetOptions} $R0 "/IDENTITY=" $2
+    System::Call 'kernel32::OpenProcess(i 0x00100000, i 0, i r1) p.r3' ; SYNCHRONIZE
+    ${If} $3 P<> 0
+        System::Call 'kernel32::WaitForSingleObject(p r3, i 60000)'
+        System::Call 'kernel32::CloseHandle(p r3)'
+    ${EndIf}
+    Push "$INSTDIR\${UNINSTALLER}"
+    Call un.FileIdentity
+    Pop $4
+    ${If} $4 == $2
+        SetOutPath $TEMP
+        Delete "$INSTDIR\${UNINSTALLER}"
+        RMDir "$INSTDIR"
+    ${EndIf}
+    Delete /REBOOTOK "$EXEPATH"
+FunctionEnd
+
 Function un.onInit
+    ${GetParameters} $R0
+    ClearErrors
+    ${GetOptions} $R0 "/REMOVE-AFTER=" $1
+    ${IfNot} ${Errors}
+        Call un.RemoveAfterExit
+        Quit
+    ${EndIf}
     ; The install is for all users when the machine's entry names this folder.
     ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
     ${If} $0 == $INSTDIR
@@ -306,11 +435,18 @@ Function un.onInit
                 SetErrorLevel 740
                 Quit
             ${EndIf}
+            ; An elevated copy does the work, in place like this one, and is waited for; its result shows in
+            ; the machine's entry, which it removes exactly when it has removed the install.
             ClearErrors
-            ExecShell "runas" "$INSTDIR\${UNINSTALLER}"
+            ExecShellWait "runas" "$INSTDIR\${UNINSTALLER}" "_?=$INSTDIR"
             ${If} ${Errors}
                 MessageBox MB_ICONSTOP "$(NeedsAdministrator)"
                 SetErrorLevel 740
+                Quit
+            ${EndIf}
+            ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+            ${If} $0 == $INSTDIR
+                SetErrorLevel 2
             ${EndIf}
             Quit
         ${EndIf}
@@ -319,20 +455,81 @@ Function un.onInit
     ${EndIf}
 FunctionEnd
 
-!macro DELETE_INSTALLED name
-    Delete /REBOOTOK "$INSTDIR\${name}"
+; Every file is first renamed aside: one that is in use or denied stops the uninstall before anything is
+; removed, and the names go back. The uninstaller's own file, when it runs from it, cannot be renamed (it
+; is held open) and is dealt with last.
+!macro SET_ASIDE name
+    !if "${name}" == "${UNINSTALLER}"
+        ${If} $InPlace = 0
+    !endif
+    ${If} ${FileExists} "$INSTDIR\${name}"
+        Delete "$INSTDIR\${name}.removing"
+        Rename "$INSTDIR\${name}" "$INSTDIR\${name}.removing"
+    ${EndIf}
+    !if "${name}" == "${UNINSTALLER}"
+        ${EndIf}
+    !endif
 !macroend
+
+!macro PUT_BACK name
+    ${If} ${FileExists} "$INSTDIR\${name}.removing"
+        Rename "$INSTDIR\${name}.removing" "$INSTDIR\${name}"
+    ${EndIf}
+!macroend
+
+!macro REMOVE_SET_ASIDE name
+    Delete /REBOOTOK "$INSTDIR\${name}.removing"
+!macroend
+
+; The one file a running program cannot remove is its own: a copy of this uninstaller in the temporary
+; folder removes it, and the folder, as soon as this one has ended.
+Function un.RemoveOwnFileAfterExit
+    Push "$EXEPATH"
+    Call un.FileIdentity
+    Pop $1
+    System::Call 'kernel32::GetCurrentProcessId() i.r2'
+    StrCpy $3 "$TEMP\Inkwarden-uninstall-$2.exe"
+    ClearErrors
+    CopyFiles /SILENT "$EXEPATH" $3
+    ${IfNot} ${Errors}
+        Exec '"$3" /REMOVE-AFTER=$2 /IDENTITY=$1 _?=$INSTDIR'
+    ${EndIf}
+FunctionEnd
 
 ; Removes exactly what the installer put there: files the user added, the folder holding them, and the
 ; settings under HKCU\Software\Ambervane\Inkwarden stay.
 Section "Uninstall"
+    Push $INSTDIR
     Call un.WaitForProgramToClose
-    !insertmacro FOR_EACH_FILE DELETE_INSTALLED
+    Push "$EXEPATH"
+    Call un.FileIdentity
+    Pop $0
+    Push "$INSTDIR\${UNINSTALLER}"
+    Call un.FileIdentity
+    Pop $1
+    StrCpy $InPlace 0
+    ${If} $0 != ""
+    ${AndIf} $0 == $1
+        StrCpy $InPlace 1
+    ${EndIf}
+    ClearErrors
+    !insertmacro FOR_EACH_FILE SET_ASIDE
+    ${If} ${Errors}
+        !insertmacro FOR_EACH_FILE PUT_BACK
+        MessageBox MB_ICONSTOP "$(CannotRemove)" /SD IDOK
+        SetErrorLevel 2
+        Abort
+    ${EndIf}
     ; The shortcut and the entry belong to this folder's install only when the entry says so.
     ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
     ${If} $0 == $INSTDIR
         Delete "$SMPROGRAMS\${SHORTCUT}"
         DeleteRegKey SHCTX "${UNINSTALL_KEY}"
     ${EndIf}
+    !insertmacro FOR_EACH_FILE REMOVE_SET_ASIDE
+    ${If} $InPlace = 1
+        Call un.RemoveOwnFileAfterExit
+    ${EndIf}
+    SetOutPath $TEMP ; a process's current folder cannot be removed
     RMDir "$INSTDIR" ; only when empty
 SectionEnd

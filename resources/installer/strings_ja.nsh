@@ -4,6 +4,8 @@ LangString ModeSubtitle ${LANG_JAPANESE} "Inkwarden をどのユーザー向け�
 LangString ModeCurrentUser ${LANG_JAPANESE} "自分だけ(&M) (管理者権限は不要)"
 LangString ModeAllUsers ${LANG_JAPANESE} "このコンピューターのすべてのユーザー(&A) (管理者権限が必要)"
 LangString NeedsAdministrator ${LANG_JAPANESE} "すべてのユーザー向けに Inkwarden をインストールまたは削除するには、管理者権限が必要です。"
-LangString ProgramRunning ${LANG_JAPANESE} "Inkwarden が実行中です。作業内容を保存して Inkwarden のウィンドウをすべて閉じてから、[再試行] をクリックしてください。$\r$\n$\r$\n[キャンセル] をクリックすると、何も変更せずに中止します。"
-LangString ProgramRunningUninstall ${LANG_JAPANESE} "Inkwarden が実行中です。作業内容を保存して Inkwarden のウィンドウをすべて閉じてから、[再試行] をクリックしてください。$\r$\n$\r$\n[キャンセル] をクリックすると、何も削除せずに中止します。"
+LangString ProgramRunning ${LANG_JAPANESE} "$R8 の Inkwarden が実行中です。作業内容を保存してその Inkwarden のウィンドウを閉じてから、[再試行] をクリックしてください。$\r$\n$\r$\n[キャンセル] をクリックすると、何も変更せずに中止します。"
+LangString ProgramRunningUninstall ${LANG_JAPANESE} "$R8 の Inkwarden が実行中です。作業内容を保存してその Inkwarden のウィンドウを閉じてから、[再試行] をクリックしてください。$\r$\n$\r$\n[キャンセル] をクリックすると、何も削除せずに中止します。"
 LangString CannotReplace ${LANG_JAPANESE} "$INSTDIR のファイルを置き換えられませんでした。以前のファイルはそのまま残っています。"
+LangString CannotRemove ${LANG_JAPANESE} "$INSTDIR から Inkwarden を削除できませんでした。フォルダ内のファイルが別のプログラムで使用中か、アクセスが拒否されています。何も削除していません。"
+

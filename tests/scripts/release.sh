@@ -123,8 +123,8 @@ uninstall_values() {
     expect_value Publisher "Ambervane" || ok=1
     expect_value DisplayIcon "$target\\inkwarden.exe,0" || ok=1
     expect_value InstallLocation "$target" || ok=1
-    expect_value UninstallString "\"$target\\uninstall.exe\"" || ok=1
-    expect_value QuietUninstallString "\"$target\\uninstall.exe\" /S" || ok=1
+    expect_value UninstallString "\"$target\\uninstall.exe\" _?=$target" || ok=1
+    expect_value QuietUninstallString "\"$target\\uninstall.exe\" /S _?=$target" || ok=1
     expect_value NoModify 0x1 || ok=1
     expect_value NoRepair 0x1 || ok=1
     local size

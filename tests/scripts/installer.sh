@@ -1,0 +1,111 @@
+#!/bin/bash
+# The installer and uninstaller as deployment tools, package managers and Explorer use them, each part in a
+# copy of a Wine prefix made fresh for this run: the uninstall entry's strings waited for with their real
+# result, and which copies of the program block. Needs make dist and make mingw. Prints "N passed, N failed"
+# last.
+set -uo pipefail
+source "$(cd "$(dirname "$0")/../release" && pwd)/release_support.sh"
+require_release
+tmp=$(mktemp -d /tmp/inkwarden-installer.XXXXXX)
+base=$root/build/wineprefix-installer-base
+trap 'wineserver -k 2>/dev/null; rm -rf "$tmp" "$base" "$root/build/wineprefix-installer"' EXIT
+unpacked=$tmp/zip
+unzip -q "$dist/$zip" -d "$unpacked"
+
+make_fresh_prefix "$base"
+fresh() { use_fresh_copy "$base" "$root/build/wineprefix-installer"; }
+fresh
+target="$(win_var LOCALAPPDATA)\\Programs\\Inkwarden"
+folder=$(winepath -u "$target" 2>/dev/null)
+custom='C:\Tools\Ink Warden'
+custom_folder=$(winepath -u "$custom" 2>/dev/null)
+shortcut=$(winepath -u "$(win_var APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs\\Inkwarden.lnk" 2>/dev/null)
+installer_w=$(winepath -w "$dist/$setup")
+entry="HKCU\\$uninstall_key"
+
+# /D= takes the rest of the command line, spaces and all: the probe passes it on as it stands.
+setup_into() { probe exec "$installer_w" /S "/D=$1" >/dev/null; }
+start_program() {
+    wine "$1" >/dev/null 2>&1 &
+    program=$!
+    probe wait Penwick
+}
+stop_program() {
+    probe close Penwick
+    wait "$program"
+}
+# The uninstaller leaves its own file for a copy of it to remove once it has ended; the rest must be gone
+# when it ends.
+only_uninstaller_left() { [[ ! -e $1 || $(ls -A "$1") == uninstall.exe ]]; }
+# The wineserver outlives every process of the prefix: bounded, since a test of a broken build may leave
+# an installer waiting for a click.
+settle() { timeout 60 wineserver -w; }
+
+# ---- 1. The uninstall entry's strings end when the uninstall has ended, with its result ----
+run_setup /S
+quiet=$(reg_value "$entry" QuietUninstallString)
+uninstall=$(reg_value "$entry" UninstallString)
+start_program "$target\\inkwarden.exe"
+probe command "$quiet" >/dev/null
+rc=$?
+check "program running: the QuietUninstallString, as written in the entry, ends non-zero ($rc) and removes nothing" \
+    '[[ $rc -ne 0 ]] && same_as_zip "$folder" && has_key "$entry" && [[ -f $shortcut ]]'
+out=$(probe drive "$uninstall")
+rc=$?
+check "program running: the UninstallString, clicked through, says so, ends non-zero ($rc) and removes nothing" \
+    '[[ $rc -ne 0 ]] && grep -qF "box Inkwarden is running from $target." <<<"$out" && same_as_zip "$folder" &&
+        has_key "$entry"'
+stop_program
+
+probe command "$quiet" >/dev/null
+rc=$?
+check "the QuietUninstallString ends with 0 ($rc) once the entry, the shortcut and the program's files are gone" \
+    '[[ $rc -eq 0 ]] && ! has_key "$entry" && [[ ! -e $shortcut ]] && only_uninstaller_left "$folder"'
+settle
+check "the uninstaller's own file and the folder go as it ends" '[[ ! -e $folder ]]'
+
+run_setup /S
+out=$(probe drive "$uninstall")
+rc=$?
+check "the UninstallString, clicked through, ends with 0 ($rc) once the entry and the program's files are gone" \
+    '[[ $rc -eq 0 ]] && grep -q "^page Uninstall Inkwarden$" <<<"$out" && ! has_key "$entry" &&
+        only_uninstaller_left "$folder"'
+settle
+check "...and the folder goes as it ends" '[[ ! -e $folder ]]'
+
+# ---- 4. Only a running copy of this install blocks it; other copies are left alone ----
+fresh
+mkdir -p "$WINEPREFIX/drive_c/Portable"
+cp "$unpacked"/* "$WINEPREFIX/drive_c/Portable/"
+start_program 'C:\Portable\inkwarden.exe'
+run_setup /S
+rc=$?
+check "a portable copy running: the silent install ends with 0 ($rc) and installs" '[[ $rc -eq 0 ]] && same_as_zip "$folder"'
+run_setup /S
+rc=$?
+check "a portable copy running: installing over the install ends with 0 ($rc)" '[[ $rc -eq 0 ]] && same_as_zip "$folder"'
+probe command "$(reg_value "$entry" QuietUninstallString)" >/dev/null
+rc=$?
+check "a portable copy running: the uninstall ends with 0 ($rc) and removes the install" \
+    '[[ $rc -eq 0 ]] && ! has_key "$entry" && only_uninstaller_left "$folder"'
+check "the portable copy is left alone: still running, its files as unpacked" \
+    'kill -0 "$program" 2>/dev/null && probe wait Penwick &&
+        (for name in "${files[@]}"; do cmp -s "$unpacked/$name" "$WINEPREFIX/drive_c/Portable/$name" || exit 1; done)'
+stop_program
+
+# The install's own program started through a link to its folder is still the install's program.
+run_setup /S
+ln -s "$folder" "$WINEPREFIX/drive_c/Linked"
+start_program 'C:\Linked\inkwarden.exe'
+run_setup /S
+rc=$?
+check "the install's program started through a link: the silent install ends non-zero ($rc), changes nothing" \
+    '[[ $rc -ne 0 ]] && same_as_zip "$folder"'
+probe command "$(reg_value "$entry" QuietUninstallString)" >/dev/null
+rc=$?
+check "the install's program started through a link: the uninstall ends non-zero ($rc), removes nothing" \
+    '[[ $rc -ne 0 ]] && same_as_zip "$folder" && has_key "$entry"'
+stop_program
+
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 ]]
