@@ -42,7 +42,8 @@ ShowUninstDetails nevershow
 Var AllUsers     ; 1: Program Files, the machine's uninstall entry and Start menu
 Var ModeFixed    ; 1: /ALLUSERS or /CURRENTUSER was given, so the choice page is not shown
 Var FolderGiven  ; 1: /D= was given
-Var CreatedFolder
+Var CreatedFolder ; the highest folder of $INSTDIR that this install creates, or empty
+Var EarlierFolder ; an earlier install of the same mode in another folder, removed before this one is put in place
 Var RadioCurrentUser
 Var RadioAllUsers
 
@@ -214,7 +215,7 @@ Function .onInit
     StrCpy $AllUsers 0
     StrCpy $ModeFixed 0
     StrCpy $FolderGiven 0
-    StrCpy $CreatedFolder 0
+    StrCpy $CreatedFolder ""
     ; No InstallDir: $INSTDIR holds something here only when /D= gave it.
     ${If} $INSTDIR != ""
         StrCpy $FolderGiven 1
@@ -335,13 +336,64 @@ FunctionEnd
     Delete /REBOOTOK "$INSTDIR\${name}.old"
 !macroend
 
+; $EarlierFolder: the folder of this mode's install when it is not the one being installed into (the folder
+; page or /D= chose another); else empty.
+Function FindEarlierInstall
+    StrCpy $EarlierFolder ""
+    ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 == ""
+    ${OrIfNot} ${FileExists} "$0\${UNINSTALLER}"
+        Return
+    ${EndIf}
+    Push "$0\${UNINSTALLER}"
+    Call FileIdentity
+    Pop $1
+    Push "$INSTDIR\${UNINSTALLER}"
+    Call FileIdentity
+    Pop $2
+    ${If} $1 == ""
+        StrCpy $1 $0 ; not readable: told apart by name
+        StrCpy $2 $INSTDIR
+    ${EndIf}
+    ${If} $1 != $2
+        StrCpy $EarlierFolder $0
+    ${EndIf}
+FunctionEnd
+
+; Removes the install in $EarlierFolder with its own uninstaller, silently, keeping the settings as every
+; uninstall does. It runs from a copy here and is told its folder with _?=, so that it ends only when it is
+; done and can remove its own file and folder; an uninstaller of any earlier version works so. When it
+; refuses or fails, it has removed nothing: the new files go too, and the installer stops.
+Function RemoveEarlierInstall
+    InitPluginsDir
+    StrCpy $0 "not started"
+    ClearErrors
+    CopyFiles /SILENT "$EarlierFolder\${UNINSTALLER}" "$PLUGINSDIR\earlier-${UNINSTALLER}"
+    ${IfNot} ${Errors}
+        ExecWait '"$PLUGINSDIR\earlier-${UNINSTALLER}" /S _?=$EarlierFolder' $0
+    ${EndIf}
+    Delete "$PLUGINSDIR\earlier-${UNINSTALLER}"
+    ${If} $0 != 0
+        MessageBox MB_ICONSTOP "$(CannotRemoveEarlier)" /SD IDOK
+        SetErrorLevel 2
+        Abort
+    ${EndIf}
+FunctionEnd
+
 Section "Inkwarden" SectionMain
     SectionIn RO
     Push $INSTDIR
     Call WaitForProgramToClose
-    ${IfNot} ${FileExists} "$INSTDIR\*.*"
-        StrCpy $CreatedFolder 1
+    Call FindEarlierInstall
+    ${If} $EarlierFolder != ""
+        Push $EarlierFolder
+        Call WaitForProgramToClose
     ${EndIf}
+    StrCpy $0 $INSTDIR
+    ${DoUntil} ${FileExists} "$0\*.*"
+        StrCpy $CreatedFolder $0
+        ${GetParent} $0 $0
+    ${LoopUntil} $0 == ""
     ; Every new file is written beside the one it replaces first, and only then swapped in, so a failure
     ; leaves the earlier install (or no folder at all) as it was, never a mixture.
     SetOutPath "$INSTDIR"
@@ -354,6 +406,12 @@ Section "Inkwarden" SectionMain
     File "/oname=LICENSE.txt.new" "${STAGE}\LICENSE.txt"
     File "/oname=THIRD-PARTY.txt.new" "${STAGE}\THIRD-PARTY.txt"
     WriteUninstaller "$INSTDIR\${UNINSTALLER}.new"
+    ; An install in another folder goes first, so that no install is left behind without an entry; the new
+    ; files are already written, so that a folder that cannot be written to stops before anything is removed.
+    ${IfNot} ${Errors}
+    ${AndIf} $EarlierFolder != ""
+        Call RemoveEarlierInstall
+    ${EndIf}
     !insertmacro FOR_EACH_FILE PUT_IN_PLACE
     ${If} ${Errors}
         !insertmacro FOR_EACH_FILE TAKE_BACK
@@ -384,10 +442,19 @@ SectionEnd
     Delete "$INSTDIR\${name}.new"
 !macroend
 
+; A failed install takes back the folders it made (each only when empty), its own current folder first.
 Function .onInstFailed
     !insertmacro FOR_EACH_FILE DELETE_NEW
-    ${If} $CreatedFolder = 1
-        RMDir "$INSTDIR" ; only when empty
+    ${If} $CreatedFolder != ""
+        SetOutPath $TEMP
+        StrCpy $0 $INSTDIR
+        ${Do}
+            RMDir $0
+            ${If} $0 == $CreatedFolder
+                ${ExitDo}
+            ${EndIf}
+            ${GetParent} $0 $0
+        ${LoopUntil} $0 == ""
     ${EndIf}
 FunctionEnd
 

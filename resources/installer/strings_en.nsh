@@ -8,3 +8,4 @@ LangString ProgramRunning ${LANG_ENGLISH} "Inkwarden is running from $R8. Save y
 LangString ProgramRunningUninstall ${LANG_ENGLISH} "Inkwarden is running from $R8. Save your work and close the windows of that Inkwarden, then click Retry.$\r$\n$\r$\nClick Cancel to stop without removing anything."
 LangString CannotReplace ${LANG_ENGLISH} "The files in $INSTDIR could not be replaced. The earlier files have been kept."
 LangString CannotRemove ${LANG_ENGLISH} "Inkwarden could not be removed from $INSTDIR: a file there is in use by another program, or access to it is denied. Nothing has been removed."
+LangString CannotRemoveEarlier ${LANG_ENGLISH} "The earlier install of Inkwarden in $EarlierFolder could not be removed: a file there is in use by another program, or access to it is denied. Nothing has been changed."

@@ -8,4 +8,5 @@ LangString ProgramRunning ${LANG_JAPANESE} "$R8 の Inkwarden が実行中です
 LangString ProgramRunningUninstall ${LANG_JAPANESE} "$R8 の Inkwarden が実行中です。作業内容を保存してその Inkwarden のウィンドウを閉じてから、[再試行] をクリックしてください。$\r$\n$\r$\n[キャンセル] をクリックすると、何も削除せずに中止します。"
 LangString CannotReplace ${LANG_JAPANESE} "$INSTDIR のファイルを置き換えられませんでした。以前のファイルはそのまま残っています。"
 LangString CannotRemove ${LANG_JAPANESE} "$INSTDIR から Inkwarden を削除できませんでした。フォルダ内のファイルが別のプログラムで使用中か、アクセスが拒否されています。何も削除していません。"
+LangString CannotRemoveEarlier ${LANG_JAPANESE} "$EarlierFolder にある以前の Inkwarden を削除できませんでした。フォルダ内のファイルが別のプログラムで使用中か、アクセスが拒否されています。何も変更していません。"
 

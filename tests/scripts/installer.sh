@@ -1,8 +1,8 @@
 #!/bin/bash
 # The installer and uninstaller as deployment tools, package managers and Explorer use them, each part in a
 # copy of a Wine prefix made fresh for this run: the uninstall entry's strings waited for with their real
-# result, and which copies of the program block. Needs make dist and make mingw. Prints "N passed, N failed"
-# last.
+# result, installing into another folder, and which copies of the program block. Needs make dist and make
+# mingw. Prints "N passed, N failed" last.
 set -uo pipefail
 source "$(cd "$(dirname "$0")/../release" && pwd)/release_support.sh"
 require_release
@@ -72,6 +72,56 @@ check "the UninstallString, clicked through, ends with 0 ($rc) once the entry an
         only_uninstaller_left "$folder"'
 settle
 check "...and the folder goes as it ends" '[[ ! -e $folder ]]'
+
+# ---- 2. Installing into another folder removes the earlier install first ----
+fresh
+wine reg add "$settings_key" /v fWrap /t REG_DWORD /d 1 /f >/dev/null 2>&1
+run_setup /S
+echo "my notes" >"$folder/notes.txt"
+setup_into "$custom"
+rc=$?
+check "/D= another folder ends with 0 ($rc): the earlier install is removed (the user's file stays), the new one is whole" \
+    '[[ $rc -eq 0 && $(ls -A "$folder") == notes.txt ]] && same_as_zip "$custom_folder" &&
+        [[ $(reg_value "$entry" InstallLocation) == "$custom" ]]'
+check "the settings are kept and the shortcut starts the new install" \
+    '[[ $(reg_value "$settings_key" fWrap) == 0x1 ]] && strings -a -el "$shortcut" | grep -qF "$custom\\inkwarden.exe"'
+setup_into "$target"
+rc=$?
+check "and back (/D= the first folder) ends with 0 ($rc): the other folder is gone, the first is whole again" \
+    '[[ $rc -eq 0 && ! -e $custom_folder ]] && same_as_zip "$folder" notes.txt &&
+        [[ $(reg_value "$entry" InstallLocation) == "$target" ]]'
+
+# The earlier install cannot be removed: nothing changes, and the installer says why. The folder asked for
+# lies in one that does not exist either: neither is left behind.
+elsewhere='C:\Elsewhere\Inkwarden'
+elsewhere_parent=$(winepath -u 'C:\Elsewhere' 2>/dev/null)
+unchanged() {
+    same_as_zip "$folder" notes.txt && [[ ! -e $elsewhere_parent ]] &&
+        [[ $(reg_value "$entry" InstallLocation) == "$target" ]] && [[ -f $shortcut ]]
+}
+start_program "$target\\inkwarden.exe"
+setup_into "$elsewhere"
+rc=$?
+check "the earlier install's program running: /D= another folder ends non-zero ($rc) and changes nothing" \
+    '[[ $rc -ne 0 ]] && unchanged'
+out=$(probe drive "\"$installer_w\" /D=$elsewhere")
+rc=$?
+check "...and the installer's pages say that it runs from the earlier folder ($rc)" \
+    '[[ $rc -ne 0 ]] && grep -qF "box Inkwarden is running from $target." <<<"$out" && unchanged'
+stop_program
+wine "$probe_exe" hold "$target\\README.txt" 'C:\held' >/dev/null 2>&1 &
+holder=$!
+for _ in $(seq 1 100); do [[ -e $WINEPREFIX/drive_c/held ]] && break; sleep 0.1; done
+setup_into "$elsewhere"
+rc=$?
+check "a file of the earlier install in use: /D= another folder ends non-zero ($rc) and changes nothing" \
+    '[[ $rc -ne 0 ]] && unchanged'
+out=$(probe drive "\"$installer_w\" /D=$elsewhere")
+rc=$?
+check "...and the installer's pages say that the earlier install could not be removed ($rc)" \
+    '[[ $rc -ne 0 ]] && grep -qF "box The earlier install of Inkwarden in $target could not be removed" <<<"$out" && unchanged'
+rm -f "$WINEPREFIX/drive_c/held"
+wait "$holder"
 
 # ---- 4. Only a running copy of this install blocks it; other copies are left alone ----
 fresh
