@@ -26,6 +26,12 @@ CRCCheck on
 !define UNINSTALLER "uninstall.exe"
 !define SHORTCUT "Inkwarden.lnk"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Inkwarden"
+; "Open with": the program as an application of its own, a ProgID that no file type has as its default,
+; and the name that Run and `start` find.
+!define APP_KEY "Software\Classes\Applications\${EXE}"
+!define PROGID "Inkwarden.txt"
+!define PROGID_KEY "Software\Classes\${PROGID}"
+!define APP_PATH_KEY "Software\Microsoft\Windows\CurrentVersion\App Paths\${EXE}"
 ; The main window's class: while a window of it exists, the program's files are in use.
 !define WINDOW_CLASS "Penwick"
 
@@ -184,6 +190,26 @@ FunctionEnd
 !insertmacro WAIT_FOR_PROGRAM_TO_CLOSE "" ProgramRunning
 !insertmacro WAIT_FOR_PROGRAM_TO_CLOSE "un." ProgramRunningUninstall
 
+; The file types the program offers itself for under "Open with", never as their default.
+!macro FOR_EACH_TYPE macro
+    !insertmacro ${macro} ".txt"
+    !insertmacro ${macro} ".log"
+    !insertmacro ${macro} ".ini"
+    !insertmacro ${macro} ".inf"
+    !insertmacro ${macro} ".cfg"
+    !insertmacro ${macro} ".conf"
+    !insertmacro ${macro} ".csv"
+    !insertmacro ${macro} ".tsv"
+    !insertmacro ${macro} ".md"
+    !insertmacro ${macro} ".xml"
+    !insertmacro ${macro} ".json"
+    !insertmacro ${macro} ".yml"
+    !insertmacro ${macro} ".yaml"
+    !insertmacro ${macro} ".toml"
+    !insertmacro ${macro} ".reg"
+    !insertmacro ${macro} ".nfo"
+!macroend
+
 !macro IS_ELEVATED result
     System::Call "shell32::IsUserAnAdmin() i .s"
     Pop ${result}
@@ -323,6 +349,11 @@ FunctionEnd
     Delete "$INSTDIR\${name}.new"
 !macroend
 
+!macro REGISTER_TYPE ext
+    WriteRegStr SHCTX "${APP_KEY}\SupportedTypes" "${ext}" ""
+    WriteRegNone SHCTX "Software\Classes\${ext}\OpenWithProgids" "${PROGID}"
+!macroend
+
 !macro FOR_EACH_FILE macro
     !insertmacro ${macro} "inkwarden.exe"
     !insertmacro ${macro} "README.txt"
@@ -378,6 +409,17 @@ Function RemoveEarlierInstall
         SetErrorLevel 2
         Abort
     ${EndIf}
+FunctionEnd
+
+Function RegisterOpenWith
+    WriteRegStr SHCTX "${APP_KEY}" "FriendlyAppName" "${PRODUCT}"
+    WriteRegStr SHCTX "${APP_KEY}\shell\open\command" "" '"$INSTDIR\${EXE}" "%1"'
+    !insertmacro FOR_EACH_TYPE REGISTER_TYPE
+    WriteRegStr SHCTX "${PROGID_KEY}" "" "Text Document"
+    WriteRegStr SHCTX "${PROGID_KEY}\DefaultIcon" "" "$INSTDIR\${EXE},0"
+    WriteRegStr SHCTX "${PROGID_KEY}\shell\open\command" "" '"$INSTDIR\${EXE}" "%1"'
+    WriteRegStr SHCTX "${APP_PATH_KEY}" "" "$INSTDIR\${EXE}"
+    System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)' ; SHCNE_ASSOCCHANGED
 FunctionEnd
 
 Section "Inkwarden" SectionMain
@@ -436,6 +478,7 @@ Section "Inkwarden" SectionMain
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+    Call RegisterOpenWith
 SectionEnd
 
 !macro DELETE_NEW name
@@ -548,6 +591,23 @@ FunctionEnd
     Delete /REBOOTOK "$INSTDIR\${name}.removing"
 !macroend
 
+!macro UNREGISTER_TYPE ext
+    DeleteRegValue SHCTX "Software\Classes\${ext}\OpenWithProgids" "${PROGID}"
+    DeleteRegKey /ifnosubkeys /ifnovalues SHCTX "Software\Classes\${ext}\OpenWithProgids"
+    DeleteRegKey /ifnosubkeys /ifnovalues SHCTX "Software\Classes\${ext}"
+!macroend
+
+; Exactly what RegisterOpenWith wrote, and the keys above it that are left empty.
+Function un.UnregisterOpenWith
+    DeleteRegKey SHCTX "${APP_KEY}"
+    DeleteRegKey /ifnosubkeys /ifnovalues SHCTX "Software\Classes\Applications"
+    DeleteRegKey SHCTX "${PROGID_KEY}"
+    !insertmacro FOR_EACH_TYPE UNREGISTER_TYPE
+    DeleteRegKey SHCTX "${APP_PATH_KEY}"
+    DeleteRegKey /ifnosubkeys /ifnovalues SHCTX "Software\Microsoft\Windows\CurrentVersion\App Paths"
+    System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)' ; SHCNE_ASSOCCHANGED
+FunctionEnd
+
 ; The one file a running program cannot remove is its own: a copy of this uninstaller in the temporary
 ; folder removes it, and the folder, as soon as this one has ended.
 Function un.RemoveOwnFileAfterExit
@@ -587,10 +647,11 @@ Section "Uninstall"
         SetErrorLevel 2
         Abort
     ${EndIf}
-    ; The shortcut and the entry belong to this folder's install only when the entry says so.
+    ; The shortcut and the registry entries belong to this folder's install only when the entry says so.
     ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
     ${If} $0 == $INSTDIR
         Delete "$SMPROGRAMS\${SHORTCUT}"
+        Call un.UnregisterOpenWith
         DeleteRegKey SHCTX "${UNINSTALL_KEY}"
     ${EndIf}
     !insertmacro FOR_EACH_FILE REMOVE_SET_ASIDE

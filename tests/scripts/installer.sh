@@ -1,8 +1,8 @@
 #!/bin/bash
 # The installer and uninstaller as deployment tools, package managers and Explorer use them, each part in a
 # copy of a Wine prefix made fresh for this run: the uninstall entry's strings waited for with their real
-# result, installing into another folder, and which copies of the program block. Needs make dist and make
-# mingw. Prints "N passed, N failed" last.
+# result, installing into another folder, which copies of the program block, and "Open with". Needs
+# make dist and make mingw. Prints "N passed, N failed" last.
 set -uo pipefail
 source "$(cd "$(dirname "$0")/../release" && pwd)/release_support.sh"
 require_release
@@ -156,6 +156,80 @@ rc=$?
 check "the install's program started through a link: the uninstall ends non-zero ($rc), removes nothing" \
     '[[ $rc -ne 0 ]] && same_as_zip "$folder" && has_key "$entry"'
 stop_program
+
+# ---- 5. "Open with" ----
+types=(.txt .log .ini .inf .cfg .conf .csv .tsv .md .xml .json .yml .yaml .toml .reg .nfo)
+fresh
+# Another program's entry for .log, which must stay as it is.
+wine reg add 'HKCU\Software\Classes\.log\OpenWithProgids' /v Other.log /t REG_NONE /f >/dev/null 2>&1
+export_keys() { # export_keys FILE KEY...: the keys as reg export writes them, absent keys as nothing
+    local out=$1 key part
+    shift
+    : >"$out"
+    for key in "$@"; do
+        part=$tmp/part.reg
+        rm -f "$part"
+        wine reg export "$key" "$(winepath -w "$part")" /y >/dev/null 2>&1 && iconv -f UTF-16LE -t UTF-8 "$part" >>"$out"
+    done
+}
+watched=('HKCU\Software\Classes' 'HKCU\Software\Microsoft\Windows\CurrentVersion\App Paths')
+export_keys "$tmp/before.reg" "${watched[@]}"
+run_setup /S
+classes='HKCU\Software\Classes'
+app="$classes\\Applications\\inkwarden.exe"
+command="\"$target\\inkwarden.exe\" \"%1\""
+check "the application's key: its name, its open command and every supported type" \
+    '[[ $(reg_value "$app" FriendlyAppName) == Inkwarden && $(reg_default "$app\\shell\\open\\command") == "$command" ]] &&
+        listed=$(wine reg query "$app\\SupportedTypes" 2>/dev/null | tr -d "\r") &&
+        (for t in "${types[@]}"; do grep -q "^ *\\$t *REG_SZ" <<<"$listed" || exit 1; done)'
+check "every type lists the ProgID Inkwarden.txt under OpenWithProgids, and .log still lists the other program's" \
+    '(for t in "${types[@]}"; do
+        [[ $(wine reg query "$classes\\$t\\OpenWithProgids" /v Inkwarden.txt 2>/dev/null | tr -d "\r") == *REG_NONE* ]] || exit 1
+    done) && wine reg query "$classes\\.log\\OpenWithProgids" /v Other.log >/dev/null 2>&1'
+check "the ProgID has the program's icon and open command, and App Paths names the program" \
+    '[[ $(reg_default "$classes\\Inkwarden.txt\\DefaultIcon") == "$target\\inkwarden.exe,0" &&
+        $(reg_default "$classes\\Inkwarden.txt\\shell\\open\\command") == "$command" &&
+        $(reg_default "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\inkwarden.exe") == "$target\\inkwarden.exe" ]]'
+check "no file type's default is taken, and nothing is written for all users" \
+    '(for t in "${types[@]}"; do [[ -z $(reg_default "$classes\\$t") ]] || exit 1; done) &&
+        ! has_key "HKLM\\Software\\Classes\\Inkwarden.txt" && ! has_key "HKLM\\Software\\Classes\\Applications\\inkwarden.exe"'
+# Wine's shell reads the classes of the machine only (HKCU\Software\Classes is not merged into HKCR), so for
+# this user's install the registered command is run as the shell would run it.
+printf 'opened through the registration\r\n' >"$WINEPREFIX/drive_c/doc.txt"
+registered=$(reg_default "$classes\\Inkwarden.txt\\shell\\open\\command")
+registered_exe=${registered#\"}
+registered_exe=${registered_exe%%\"*}
+out=$(probe run Penwick close "$registered_exe" '"C:\doc.txt"')
+check "the ProgID's command opens the file in the installed program" \
+    'grep -qx "text doc.txt - Inkwarden" <<<"$out" && grep -qx "exit 0" <<<"$out"'
+probe command "$(reg_value "$entry" QuietUninstallString)" >/dev/null
+settle
+export_keys "$tmp/after.reg" "${watched[@]}"
+check "the uninstall removes exactly these keys: this user's classes and App Paths are as before the install" \
+    'diff "$tmp/before.reg" "$tmp/after.reg" >/dev/null || { diff "$tmp/before.reg" "$tmp/after.reg" | head -n 20; false; }'
+
+# For all users the keys are the machine's, which Wine's shell reads: a file opens through the ProgID (what
+# "Open with" does with an OpenWithProgids entry), through the application's key and through App Paths
+# (what `start inkwarden` and Run do).
+machine_keys=('HKLM\Software\Classes\Applications' 'HKLM\Software\Classes\Inkwarden.txt'
+    'HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths')
+for t in "${types[@]}"; do machine_keys+=("HKLM\\Software\\Classes\\$t"); done
+export_keys "$tmp/machine-before.reg" "${machine_keys[@]}"
+run_setup /S /ALLUSERS
+program_files=$(win_var ProgramFiles)\\Inkwarden
+for way in "open-with Inkwarden.txt" "open-with Applications\\inkwarden.exe" "app-path inkwarden.exe"; do
+    read -r verb name <<<"$way"
+    out=$(probe "$verb" "$name" 'C:\doc.txt')
+    check "all users: the shell opens a file through $verb $name in the installed program" \
+        'grep -qx "window doc.txt - Inkwarden" <<<"$out" && grep -qxF "program $program_files\\inkwarden.exe" <<<"$out"'
+done
+check "all users: nothing is written for this user" '! has_key "$classes\\Inkwarden.txt" && ! has_key "$app"'
+wine "$program_files\\uninstall.exe" /S >/dev/null 2>&1
+settle
+export_keys "$tmp/machine-after.reg" "${machine_keys[@]}"
+check "all users: the uninstall leaves the machine's keys as they were" \
+    'diff "$tmp/machine-before.reg" "$tmp/machine-after.reg" >/dev/null ||
+        { diff "$tmp/machine-before.reg" "$tmp/machine-after.reg" | head -n 20; false; }'
 
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]
