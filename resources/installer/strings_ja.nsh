@@ -10,3 +10,11 @@ LangString CannotReplace ${LANG_JAPANESE} "$INSTDIR のファイルを置き換�
 LangString CannotRemove ${LANG_JAPANESE} "$INSTDIR から Inkwarden を削除できませんでした。フォルダ内のファイルが別のプログラムで使用中か、アクセスが拒否されています。何も削除していません。"
 LangString CannotRemoveEarlier ${LANG_JAPANESE} "$EarlierFolder にある以前の Inkwarden を削除できませんでした。フォルダ内のファイルが別のプログラムで使用中か、アクセスが拒否されています。何も変更していません。"
 
+; Modern UI's stock Japanese texts that do not fit their controls (the folder page's Install button, the
+; uninstaller's folder label), and its Uninstall button, which fits only in half-width katakana: words of
+; our own, and the sentences that name the buttons.
+LangString ^InstallBtn ${LANG_JAPANESE} "開始(&I)"
+LangString ^ClickInstall ${LANG_JAPANESE} "「開始」をクリックするとインストールを始めます。"
+LangString ^UninstallBtn ${LANG_JAPANESE} "削除(&U)"
+LangString ^ClickUninstall ${LANG_JAPANESE} "「削除」をクリックするとアンインストールを始めます。"
+LangString ^UninstallingSubText ${LANG_JAPANESE} "フォルダ:"
