@@ -1,6 +1,10 @@
 #!/bin/bash
-# Builds the release from the committed tree (HEAD): the portable zip, the installer and their SHA256SUMS.
+# Builds the release from the committed tree (HEAD): the portable zip, the installer and their SHA256SUMS, and
+# the package managers' manifests for them (winget's multi-file manifest, a Scoop manifest).
 #   scripts/dist.sh [--out DIR] [--work DIR]     default: dist/ and build/dist/
+#   RELEASE_BASE_URL=https://... scripts/dist.sh
+#       the address the zip and the installer are published under (the manifests name RELEASE_BASE_URL/FILE);
+#       without it, a placeholder that says so. RELEASE_HOMEPAGE likewise for the project's page.
 #   SIGN_PFX=cert.pfx SIGN_PASS=... scripts/dist.sh
 #       signs inkwarden.exe (before it goes into the zip and the installer), the uninstaller and the
 #       installer (Authenticode, SHA-256). The password goes to osslsigncode through a private file, never
@@ -73,7 +77,7 @@ touch -d "@$SOURCE_DATE_EPOCH" "${files[@]/#/$stage/}"
 
 zip=inkwarden-$version-win32.zip
 setup=inkwarden-$version-setup.exe
-rm -f "$out/$zip" "$out/$setup" "$out/SHA256SUMS"
+rm -rf "$out/$zip" "$out/$setup" "$out/SHA256SUMS" "$out/winget" "$out/scoop"
 # Entries in a fixed order, without extra fields (owners, exact times): only names, data and the commit's time.
 (cd "$stage" && zip -X -D -q -9 "$out/$zip" "${files[@]}")
 
@@ -84,5 +88,83 @@ makensis "${nsis_args[@]}" "$src/resources/installer/inkwarden.nsi" >"$work/make
 sign "$out/$setup"
 
 (cd "$out" && sha256sum "$zip" "$setup" >SHA256SUMS)
+
+# The manifests, from the same version and the files just written.
+base_url=${RELEASE_BASE_URL:-https://example.invalid/inkwarden/releases/$version}
+base_url=${base_url%/}
+homepage=${RELEASE_HOMEPAGE:-https://example.invalid/inkwarden}
+setup_sha=$(sha256sum "$out/$setup" | cut -d' ' -f1)
+zip_sha=$(sha256sum "$out/$zip" | cut -d' ' -f1)
+id=Ambervane.Inkwarden
+description="A classic plain-text editor for Windows: one window, one document, Find and Replace with plain text or regular expressions."
+winget=$out/winget/manifests/a/Ambervane/Inkwarden/$version
+mkdir -p "$winget" "$out/scoop"
+cat >"$winget/$id.yaml" <<EOF
+# yaml-language-server: \$schema=https://aka.ms/winget-manifest.version.1.6.0.schema.json
+PackageIdentifier: $id
+PackageVersion: $version
+DefaultLocale: en-US
+ManifestType: version
+ManifestVersion: 1.6.0
+EOF
+cat >"$winget/$id.locale.en-US.yaml" <<EOF
+# yaml-language-server: \$schema=https://aka.ms/winget-manifest.defaultLocale.1.6.0.schema.json
+PackageIdentifier: $id
+PackageVersion: $version
+PackageLocale: en-US
+Publisher: Ambervane
+PackageName: Inkwarden
+PackageUrl: $homepage
+License: MIT
+ShortDescription: "$description"
+Moniker: inkwarden
+Tags:
+- editor
+- text-editor
+- regex
+ManifestType: defaultLocale
+ManifestVersion: 1.6.0
+EOF
+# NSIS takes /S and /D= itself; the scope is the installer's own switch. ProductCode is the uninstall
+# entry's key, by which winget finds the install again.
+cat >"$winget/$id.installer.yaml" <<EOF
+# yaml-language-server: \$schema=https://aka.ms/winget-manifest.installer.1.6.0.schema.json
+PackageIdentifier: $id
+PackageVersion: $version
+InstallerType: nullsoft
+UpgradeBehavior: install
+ProductCode: Inkwarden
+Installers:
+- Architecture: x86
+  Scope: user
+  InstallerUrl: $base_url/$setup
+  InstallerSha256: ${setup_sha^^}
+  InstallerSwitches:
+    Custom: /CURRENTUSER
+- Architecture: x86
+  Scope: machine
+  InstallerUrl: $base_url/$setup
+  InstallerSha256: ${setup_sha^^}
+  InstallerSwitches:
+    Custom: /ALLUSERS
+  ElevationRequirement: elevationRequired
+ManifestType: installer
+ManifestVersion: 1.6.0
+EOF
+# Scoop unpacks the zip; the settings live in the registry, so nothing needs to persist between versions.
+cat >"$out/scoop/inkwarden.json" <<EOF
+{
+    "version": "$version",
+    "description": "$description",
+    "homepage": "$homepage",
+    "license": "MIT",
+    "url": "$base_url/$zip",
+    "hash": "$zip_sha",
+    "bin": "inkwarden.exe",
+    "shortcuts": [["inkwarden.exe", "Inkwarden"]]
+}
+EOF
+touch -d "@$SOURCE_DATE_EPOCH" "$winget"/*.yaml "$out/scoop/inkwarden.json"
 echo "dist: $commit -> $out"
 (cd "$out" && sed 's/^/  /' SHA256SUMS)
+echo "  manifests: ${winget#"$out"/}/, scoop/inkwarden.json (files at $base_url)"

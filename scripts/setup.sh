@@ -40,7 +40,7 @@ packages=(
     libpcre2-dev googletest clang "libclang-rt-$clang_major-dev" libicu-dev
     cups printer-driver-cups-pdf "$cups_library" poppler-utils
     fonts-ipafont-gothic fonts-noto-cjk fonts-dejavu-core perl locales
-    nsis osslsigncode openssl zip unzip
+    nsis osslsigncode openssl zip unzip python3-yaml
 )
 
 if [[ ${1:-} == --print-packages ]]; then

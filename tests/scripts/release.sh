@@ -58,9 +58,25 @@ for case in "LICENCE:LICENCE" "LICENCE.md:LICENCE.md" "LICENCE LICENCE.md:LICENC
     fi
 done
 
+# The package managers' manifests: every field they must have, the hashes of the files beside them, the
+# version, and the address: a placeholder that cannot resolve unless RELEASE_BASE_URL names one.
+uninstall_entry=$(sed -n 's/^!define UNINSTALL_KEY ".*\\\([^\\"]*\)"$/\1/p' "$root/resources/installer/inkwarden.nsi")
+manifest_checks() { # manifest_checks DIST BASE_URL
+    local out
+    out=$(python3 "$root/tests/release/check_manifests.py" "$1" "$version" "$2" "$uninstall_entry" 2>&1)
+    echo "$out"
+    passed=$((passed + $(grep -c '^PASS ' <<<"$out")))
+    failed=$((failed + $(grep -c '^FAIL ' <<<"$out")))
+    if ! grep -q '^PASS ' <<<"$out" || grep -qv '^PASS \|^FAIL ' <<<"$out"; then fail "the manifest check of $1 ran"; fi
+}
+manifest_checks "$dist" "https://example.invalid/inkwarden/releases/$version"
+
 # ---- 2. Reproducible: the same commit built in two other folders gives the same bytes ----
 for copy in a bb-second-folder; do
-    if ! "$root/scripts/dist.sh" --out "$tmp/$copy/out" --work "$tmp/$copy/work" >"$tmp/$copy.log" 2>&1; then
+    # The first names another address, with a trailing slash, for its manifests.
+    address=()
+    [[ $copy == a ]] && address=(RELEASE_BASE_URL=https://downloads.example.org/inkwarden/$version/)
+    if ! env "${address[@]}" "$root/scripts/dist.sh" --out "$tmp/$copy/out" --work "$tmp/$copy/work" >"$tmp/$copy.log" 2>&1; then
         fail "reproducible build in $copy"
         tail -n 20 "$tmp/$copy.log"
     fi
@@ -73,6 +89,9 @@ for pair in "work/stage inkwarden.exe" "out $zip" "out $setup"; do
     if [[ $name == inkwarden.exe ]]; then d=$(sums "$tmp/zip" "$name"); else d=$(sums "$dist" "$name"); fi
     check "two builds in two folders and dist/ give the same $name (${a:0:12})" '[[ -n $a && $a == "$b" && $a == "$d" ]]'
 done
+manifest_checks "$tmp/a/out" "https://downloads.example.org/inkwarden/$version"
+check "the second build's manifests are dist/'s, byte for byte" \
+    'diff -r "$tmp/bb-second-folder/out/winget" "$dist/winget" && diff -r "$tmp/bb-second-folder/out/scoop" "$dist/scoop"'
 rm -rf "$tmp/a" "$tmp/bb-second-folder"
 
 # ---- 3. Signing with a throwaway certificate ----
