@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -156,8 +157,9 @@ void MeasureDialog(HWND dialog, const std::wstring& name, std::wstring* report) 
 }
 
 // The window and everything in it, one line each, indented by depth: class, control id and text; a status
-// bar's parts with their texts; a menu bar's items. Sizes and places are left out: they follow the fonts,
-// which differ between systems, while the texts and the structure are the program's own.
+// bar's parts with their texts; a menu bar's items. Sizes, places and fonts are left out: the system gives
+// them (its fonts, its metrics, its dialog units), and they differ between systems, while the texts and the
+// structure are the program's own.
 void Describe(HWND window, int depth, std::wstring* report) {
     const std::wstring indent(static_cast<size_t>(depth) * 2, L' ');
     const std::wstring kind = ClassOf(window);
@@ -199,9 +201,16 @@ extern "C" __declspec(dllexport) DWORD WINAPI ReportTextOverflows(void* reportPa
     return WriteReport(static_cast<const wchar_t*>(reportPath), report) ? 0 : 1;
 }
 
+// The top-level windows in the order of their descriptions, not of the z-order, which the system decides.
 extern "C" __declspec(dllexport) DWORD WINAPI DescribeWindows(void* reportPath) {
+    std::vector<std::wstring> windows;
+    for (HWND window : OwnWindows()) {
+        windows.emplace_back();
+        Describe(window, 0, &windows.back());
+    }
+    std::sort(windows.begin(), windows.end());
     std::wstring report;
-    for (HWND window : OwnWindows())
-        Describe(window, 0, &report);
+    for (const std::wstring& window : windows)
+        report += window;
     return WriteReport(static_cast<const wchar_t*>(reportPath), report) ? 0 : 1;
 }
