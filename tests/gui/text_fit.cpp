@@ -216,6 +216,10 @@ struct StatusFont {
 };
 } // namespace
 
+std::wstring SentTextOf(HWND window) {
+    return TextOf(window);
+}
+
 UINT PlatformDpiOf(HWND window) {
     static const auto forWindow = User32Function<DpiForWindowFn>("GetDpiForWindow");
     if (forWindow && window) {

@@ -31,6 +31,10 @@ std::vector<TextOverflow> FindStatusBarOverflows(HWND statusBar, const std::wstr
 // (empty when nothing overflows).
 std::wstring DescribeOverflows(const std::vector<TextOverflow>& overflows);
 
+// A window's text as it answers WM_GETTEXT, sent with a time limit: works across threads, and a control
+// may draw a text it keeps itself.
+std::wstring SentTextOf(HWND window);
+
 // The window's DPI as the platform reports it (the per-window function where the system has it, else the
 // screen's): the measuring rules scale with it. Deliberately not the program's own helper.
 UINT PlatformDpiOf(HWND window);

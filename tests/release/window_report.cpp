@@ -18,18 +18,6 @@
 namespace {
 constexpr DWORD kSendTimeoutMs = 5000;
 
-std::wstring TextOf(HWND window) {
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &length))
-        return L"";
-    std::wstring text(length + 1, L'\0');
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                        kSendTimeoutMs, &copied);
-    text.resize(copied < length ? copied : length);
-    return text;
-}
-
 std::wstring ClassOf(HWND window) {
     wchar_t name[256] = {};
     GetClassNameW(window, name, 256);
@@ -135,9 +123,9 @@ void MeasureDialog(HWND dialog, const std::wstring& name, std::wstring* report) 
             continue;
         if (ClassOf(child) == L"#32770")
             MeasureDialog(child, name + L" > page", report);
-        else if (MeasuredKind(child) && !TextOf(child).empty())
+        else if (MeasuredKind(child) && !SentTextOf(child).empty())
             *report += L"measured " + name + L": " + std::to_wstring(static_cast<short>(GetDlgCtrlID(child))) + L" \"" +
-                       OneLine(TextOf(child)) + L"\"\n";
+                       OneLine(SentTextOf(child)) + L"\"\n";
     }
     std::vector<TextOverflow> overflows = FindTextOverflows(dialog, name);
     std::vector<TextOverflow> clipping;
@@ -165,7 +153,7 @@ void Describe(HWND window, int depth, std::wstring* report) {
     const std::wstring kind = ClassOf(window);
     // A top-level window's "id" is its menu handle, which differs from run to run.
     const int id = depth == 0 ? 0 : static_cast<short>(GetDlgCtrlID(window));
-    *report += indent + kind + L" " + std::to_wstring(id) + L" \"" + OneLine(TextOf(window)) + L"\"\n";
+    *report += indent + kind + L" " + std::to_wstring(id) + L" \"" + OneLine(SentTextOf(window)) + L"\"\n";
     if (kind == STATUSCLASSNAMEW) {
         const int parts = static_cast<int>(SendMessageW(window, SB_GETPARTS, 0, 0));
         for (int part = 0; part < parts; ++part) {
@@ -196,7 +184,7 @@ extern "C" __declspec(dllexport) DWORD WINAPI ReportTextOverflows(void* reportPa
     std::wstring report;
     for (HWND window : OwnWindows()) {
         if (ClassOf(window) == L"#32770")
-            MeasureDialog(window, L"\"" + OneLine(TextOf(window)) + L"\"", &report);
+            MeasureDialog(window, L"\"" + OneLine(SentTextOf(window)) + L"\"", &report);
     }
     return WriteReport(static_cast<const wchar_t*>(reportPath), report) ? 0 : 1;
 }
