@@ -5,21 +5,19 @@
 # again. Needs make mingw. Prints "N passed, N failed" last.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-passed=0
-failed=0
+source "$root/tests/support/counting.sh"
 out=$("$root/scripts/screenshots.sh" --check 2>&1)
 echo "$out"
+checked=0
 while read -r state rest; do
     case $state in
-    current) echo "PASS ${rest%%:*} shows what the script takes"; passed=$((passed + 1)) ;;
-    stale) echo "FAIL ${rest%%:*} is stale"; failed=$((failed + 1)) ;;
+    current) pass "${rest%%:*} shows what the script takes" ;;
+    stale) fail "${rest%%:*} is stale" ;;
+    *) continue ;;
     esac
+    checked=$((checked + 1))
 done <<<"$out"
 # Every picture in docs/ is one the script takes.
 pictures=$(ls "$root"/docs/*.png | wc -l)
-if [[ $((passed + failed)) -ne $pictures ]]; then
-    echo "FAIL the script checked $((passed + failed)) pictures, docs/ holds $pictures"
-    failed=$((failed + 1))
-fi
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+[[ $checked -eq $pictures ]] || fail "the script checked $checked pictures, docs/ holds $pictures"
+finish

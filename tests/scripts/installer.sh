@@ -231,5 +231,4 @@ check "all users: the uninstall leaves the machine's keys as they were" \
     'diff "$tmp/machine-before.reg" "$tmp/machine-after.reg" >/dev/null ||
         { diff "$tmp/machine-before.reg" "$tmp/machine-after.reg" | head -n 20; false; }'
 
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish

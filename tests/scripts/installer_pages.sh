@@ -88,5 +88,4 @@ for language in en ja; do
     done
 done
 
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish
