@@ -50,6 +50,7 @@ Var ModeFixed    ; 1: /ALLUSERS or /CURRENTUSER was given, so the choice page is
 Var FolderGiven  ; 1: /D= was given
 Var CreatedFolder ; the highest folder of $INSTDIR that this install creates, or empty
 Var EarlierFolder ; an earlier install of the same mode in another folder, removed before this one is put in place
+Var PutFailed     ; 1: a new file could not be written or put in place
 Var RadioCurrentUser
 Var RadioAllUsers
 
@@ -325,15 +326,22 @@ Function ModePageLeave
     Call ApplyMode
 FunctionEnd
 
-; Moves NAME.new into place, keeping the earlier NAME as NAME.old until every file is in place.
+; Moves NAME.new into place, keeping the earlier NAME as NAME.old until every file is in place. A failure
+; is kept in $PutFailed at once: reading the error flag clears it, so the next file's check would hide it.
 !macro PUT_IN_PLACE name
-    ${IfNot} ${Errors}
+    ${If} $PutFailed = 0
         Delete "$INSTDIR\${name}.old"
+        ClearErrors
         ${If} ${FileExists} "$INSTDIR\${name}"
             Rename "$INSTDIR\${name}" "$INSTDIR\${name}.old"
         ${EndIf}
-        ${IfNot} ${Errors}
+        ${If} ${Errors}
+            StrCpy $PutFailed 1
+        ${Else}
             Rename "$INSTDIR\${name}.new" "$INSTDIR\${name}"
+            ${If} ${Errors}
+                StrCpy $PutFailed 1
+            ${EndIf}
         ${EndIf}
     ${EndIf}
 !macroend
@@ -448,14 +456,18 @@ Section "Inkwarden" SectionMain
     File "/oname=LICENSE.txt.new" "${STAGE}\LICENSE.txt"
     File "/oname=THIRD-PARTY.txt.new" "${STAGE}\THIRD-PARTY.txt"
     WriteUninstaller "$INSTDIR\${UNINSTALLER}.new"
+    StrCpy $PutFailed 0
+    ${If} ${Errors}
+        StrCpy $PutFailed 1
+    ${EndIf}
     ; An install in another folder goes first, so that no install is left behind without an entry; the new
     ; files are already written, so that a folder that cannot be written to stops before anything is removed.
-    ${IfNot} ${Errors}
+    ${If} $PutFailed = 0
     ${AndIf} $EarlierFolder != ""
         Call RemoveEarlierInstall
     ${EndIf}
     !insertmacro FOR_EACH_FILE PUT_IN_PLACE
-    ${If} ${Errors}
+    ${If} $PutFailed = 1
         !insertmacro FOR_EACH_FILE TAKE_BACK
         MessageBox MB_ICONSTOP "$(CannotReplace)" /SD IDOK
         SetErrorLevel 2

@@ -120,6 +120,16 @@ out=$(probe drive "\"$installer_w\" /D=$elsewhere")
 rc=$?
 check "...and the installer's pages say that the earlier install could not be removed ($rc)" \
     '[[ $rc -ne 0 ]] && grep -qF "box The earlier install of Inkwarden in $target could not be removed" <<<"$out" && unchanged'
+# The same file in use when installing over the install itself: the files that could be put in place go back
+# too, and the installer says so.
+run_setup /S
+rc=$?
+check "a file of the install in use: installing over it ends non-zero ($rc) and leaves it as it was" \
+    '[[ $rc -ne 0 ]] && unchanged'
+out=$(probe drive "\"$installer_w\" /D=$target")
+rc=$?
+check "...and the installer's pages say that its files could not be replaced ($rc)" \
+    '[[ $rc -ne 0 ]] && grep -qF "box The files in $target could not be replaced." <<<"$out" && unchanged'
 rm -f "$WINEPREFIX/drive_c/held"
 wait "$holder"
 
