@@ -255,7 +255,8 @@ TEST(Handles, AnOwnerClosesItsHandleOnceWhereverItIsMoved) {
         Counted third(3);
         third = std::move(second); // the handle it had is closed, the one it takes is kept
         EXPECT_EQ(CountedTraits::closed, std::vector<int>{3});
-        third = std::move(third); // moving into itself keeps it
+        Counted& same = third; // through a reference, as self-moves happen in real code
+        third = std::move(same); // moving into itself keeps it
         EXPECT_EQ(third.get(), 1);
         Counted empty;
         EXPECT_FALSE(empty);
