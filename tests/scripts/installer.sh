@@ -35,8 +35,13 @@ stop_program() {
     wait "$program"
 }
 # The uninstaller leaves its own file for a copy of it to remove once it has ended; the rest must be gone
-# when it ends.
-only_uninstaller_left() { [[ ! -e $1 || $(ls -A "$1") == uninstall.exe ]]; }
+# when it ends. The copy may take the file and the folder at any moment, also while they are looked at: a
+# folder that is gone, or empty, is as good as one that holds only the uninstaller.
+only_uninstaller_left() {
+    local left
+    left=$(ls -A "$1" 2>/dev/null) || [[ ! -e $1 ]] || return 1
+    [[ -z $left || $left == uninstall.exe ]]
+}
 # The wineserver outlives every process of the prefix: bounded, since a test of a broken build may leave
 # an installer waiting for a click.
 settle() { timeout 60 wineserver -w; }
