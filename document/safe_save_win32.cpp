@@ -10,9 +10,18 @@
 
 namespace {
 
-bool WriteContent(HANDLE file, const wchar_t* text, uint32_t length, int encoding, int lineEnding) {
+// The document as a save writes it.
+struct DocumentText {
+    const wchar_t* text;
+    uint32_t length;
+    int encoding;
+    int lineEnding;
+};
+
+bool WriteContent(HANDLE file, const DocumentText& content) {
     // An empty document is an empty file whatever its encoding: no byte-order mark.
-    return length == 0 || WriteTextFile(file, text, length, encoding, lineEnding);
+    return content.length == 0 ||
+           WriteTextFile(file, content.text, content.length, content.encoding, content.lineEnding);
 }
 
 // Closes the handle, keeping the first failure's error code.
@@ -26,13 +35,12 @@ bool CloseKeepingError(KernelHandle& file, bool ok) {
 }
 
 // The plain save: the file opened (or created) and overwritten from its start, then cut after the new end.
-bool WriteInPlace(const wchar_t* path, const wchar_t* text, uint32_t length, int encoding, int lineEnding) {
+bool WriteInPlace(const wchar_t* path, const DocumentText& content) {
     KernelHandle file(
         CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return false;
-    bool ok = WriteContent(file.get(), text, length, encoding, lineEnding) && SetEndOfFile(file.get()) &&
-              FlushFileBuffers(file.get());
+    bool ok = WriteContent(file.get(), content) && SetEndOfFile(file.get()) && FlushFileBuffers(file.get());
     return CloseKeepingError(file, ok);
 }
 
@@ -192,6 +200,13 @@ struct OriginalIdentity {
     FILETIME creationTime = {};
 };
 
+// What the save learns of the file it is about to replace, before it changes anything.
+struct OriginalFile {
+    bool exists = false;
+    DWORD links = 1;
+    OriginalIdentity identity;
+};
+
 // The access rules set on the file itself: inherited entries come to a new file in the same folder on their
 // own, and copying them would make them explicit. A list that inherits nothing is carried whole.
 void CarryOverAccessRules(const wchar_t* from, const wchar_t* to) {
@@ -235,6 +250,83 @@ bool KeepOriginalBeside(const wchar_t* target, wchar_t (&keeper)[MAX_PATH]) {
            });
 }
 
+// Probes the original: is there one, may it be written, and has it more than one name? False, with the
+// last-error code, when it may not be written; a file that is not there yet may.
+bool ProbeOriginal(const wchar_t* target, OriginalFile* original) {
+    // A read-only file is refused as an open for writing refuses it on Windows; the check is made here as
+    // well because a process with every Unix permission (Wine as root) would be let through.
+    DWORD attributes = GetFileAttributesW(target);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    KernelHandle handle(CreateFileW(target, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Read-only, in use, a missing folder: the plain open would fail the same way.
+    if (!handle)
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    original->exists = true;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(handle.get(), &info)) {
+        original->links = info.nNumberOfLinks;
+        original->identity.attributes = info.dwFileAttributes;
+        original->identity.creationTime = info.ftCreationTime;
+    }
+    return true;
+}
+
+enum class TemporaryOutcome { Written, FolderRefused, Failed };
+
+// Writes the temporary: the whole new text in a new file beside the target, flushed and closed, or no file
+// at all. FolderRefused when the folder will not take a new file while the target itself may still be
+// writable; Failed (a full disk among others) with the last-error code.
+TemporaryOutcome WriteTemporary(const wchar_t* target, const DocumentText& content, wchar_t (&temporary)[MAX_PATH]) {
+    KernelHandle file = CreateTemporaryBeside(target, temporary);
+    if (!file)
+        return FolderRefusesTemporary(GetLastError()) ? TemporaryOutcome::FolderRefused : TemporaryOutcome::Failed;
+    return FinishTemporary(file, temporary, WriteContent(file.get(), content)) ? TemporaryOutcome::Written
+                                                                               : TemporaryOutcome::Failed;
+}
+
+// Replaces the target with the written temporary, keeping the original file: a second name keeps it while
+// the new text takes over its name, so that the original file itself can take the new text afterwards and
+// keep exactly what it had: its access rules (a Unix mode under Wine, which a copied descriptor widens),
+// inherited entries still inherited, owner, creation time, attributes and streams. Where there are no hard
+// links, what can be carried is carried.
+bool ReplaceKeepingOriginal(const wchar_t* target, const wchar_t* temporary, const OriginalIdentity& original,
+                            const DocumentText& content) {
+    wchar_t keeper[MAX_PATH];
+    const bool kept = KeepOriginalBeside(target, keeper);
+    if (!kept)
+        TakeOverIdentity(original, target, temporary);
+
+    // One rename puts the new text in place, so that at every moment the name holds either the whole old or
+    // the whole new text. (ReplaceFileW takes two renames, and a process killed between them leaves no file
+    // under the name at all.)
+    if (!CommitTemporary(temporary, target)) {
+        DWORD error = GetLastError();
+        if (kept)
+            DeleteFileW(keeper);
+        // The file was writable a moment ago, but it cannot be swapped: another program holds it open without
+        // letting it be renamed, or the folder forbids the rename. Saving it where it is still works.
+        if (ReplaceRefusedButWritable(error))
+            return WriteInPlace(target, content);
+        SetLastError(error);
+        return false;
+    }
+    if (!kept)
+        return true;
+
+    // The name holds the whole new text; the original file takes it in the same way and its name back.
+    if (WriteInPlace(keeper, content) &&
+        MoveFileExW(keeper, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    // Saved all the same: only the original file could not come back, so what can be carried is carried.
+    TakeOverIdentity(original, keeper, target);
+    DeleteFileW(keeper);
+    return true;
+}
+
 } // namespace
 
 bool TemporaryNameBeside(const wchar_t* path, uint32_t tag, wchar_t (&name)[MAX_PATH]) {
@@ -258,94 +350,29 @@ bool SaveTextFileSafely(const wchar_t* path, const wchar_t* text, uint32_t lengt
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
+    const DocumentText content{text, length, encoding, lineEnding};
     // Through a link the file it leads to is saved, and the link stays: renaming over the link's own name
     // would replace it with a plain file and leave its target without the edit.
     wchar_t target[MAX_PATH];
     if (!ResolveSaveTarget(path, target))
         return false;
-
-    // A read-only file is refused as an open for writing refuses it on Windows; the check is made here as
-    // well because a process with every Unix permission (Wine as root) would be let through.
-    DWORD attributes = GetFileAttributesW(target);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        SetLastError(ERROR_ACCESS_DENIED);
+    OriginalFile original;
+    if (!ProbeOriginal(target, &original))
         return false;
-    }
-
-    // Is there an original, may it be written, and has it more than one name?
-    bool exists = false;
-    DWORD links = 1;
-    OriginalIdentity original;
-    {
-        KernelHandle handle(CreateFileW(target, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!handle) {
-            // Read-only, in use, a missing folder: the plain open would fail the same way.
-            if (GetLastError() != ERROR_FILE_NOT_FOUND)
-                return false;
-        } else {
-            exists = true;
-            BY_HANDLE_FILE_INFORMATION info;
-            if (GetFileInformationByHandle(handle.get(), &info)) {
-                links = info.nNumberOfLinks;
-                original.attributes = info.dwFileAttributes;
-                original.creationTime = info.ftCreationTime;
-            }
-        }
-    }
     // Every name of a hard-linked file has to see the new content, so it is written where it is.
-    if (exists && links > 1)
-        return WriteInPlace(target, text, length, encoding, lineEnding);
+    if (original.exists && original.links > 1)
+        return WriteInPlace(target, content);
 
     wchar_t temporary[MAX_PATH];
-    KernelHandle file = CreateTemporaryBeside(target, temporary);
-    if (!file) {
-        if (FolderRefusesTemporary(GetLastError()))
-            return WriteInPlace(target, text, length, encoding, lineEnding);
-        return false; // a full disk among others: nothing has been touched
+    switch (WriteTemporary(target, content, temporary)) {
+    case TemporaryOutcome::FolderRefused: return WriteInPlace(target, content);
+    case TemporaryOutcome::Failed: return false; // nothing has been touched
+    case TemporaryOutcome::Written: break;
     }
-
-    if (!FinishTemporary(file, temporary, WriteContent(file.get(), text, length, encoding, lineEnding)))
-        return false;
-
     // A new file has the platform's default access, as any new file there does.
-    if (!exists)
+    if (!original.exists)
         return CommitTemporary(temporary, target);
-
-    // A second name keeps the original file while the new text takes over its name, so that the original
-    // file itself can take the new text afterwards and keep exactly what it had: its access rules (a Unix
-    // mode under Wine, which a copied descriptor widens), inherited entries still inherited, owner, creation
-    // time, attributes and streams. Where there are no hard links, what can be carried is carried.
-    wchar_t keeper[MAX_PATH];
-    const bool kept = KeepOriginalBeside(target, keeper);
-    if (!kept)
-        TakeOverIdentity(original, target, temporary);
-
-    // One rename puts the new text in place, so that at every moment the name holds either the whole old or
-    // the whole new text. (ReplaceFileW takes two renames, and a process killed between them leaves no file
-    // under the name at all.)
-    if (!CommitTemporary(temporary, target)) {
-        DWORD error = GetLastError();
-        if (kept)
-            DeleteFileW(keeper);
-        // The file was writable a moment ago, but it cannot be swapped: another program holds it open without
-        // letting it be renamed, or the folder forbids the rename. Saving it where it is still works.
-        if (ReplaceRefusedButWritable(error))
-            return WriteInPlace(target, text, length, encoding, lineEnding);
-        SetLastError(error);
-        return false;
-    }
-    if (!kept)
-        return true;
-
-    // The name holds the whole new text; the original file takes it in the same way and its name back.
-    if (WriteInPlace(keeper, text, length, encoding, lineEnding) &&
-        MoveFileExW(keeper, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    // Saved all the same: only the original file could not come back, so what can be carried is carried.
-    TakeOverIdentity(original, keeper, target);
-    DeleteFileW(keeper);
-    return true;
+    return ReplaceKeepingOriginal(target, temporary, original.identity, content);
 }
 
 bool ExplicitAccessEntries(const ACL* list, std::vector<unsigned char>* own) {
