@@ -162,27 +162,47 @@ uint32_t LiteralScan::Key(uint32_t codePoint) const {
     return ignoreCase ? CaseKeys().Key(codePoint) : codePoint;
 }
 
+namespace {
+
+// Whether the scan decides the list as the library would (see Build), and the find texts' units in all.
+bool ScanDecides(const std::vector<BatchLiteral>& list, bool ignoreCase, size_t* units) {
+    for (const BatchLiteral& literal : list) {
+        if (literal.find.empty() || literal.find.find(u'\0') != std::u16string::npos ||
+            literal.insert.find(u'\0') != std::u16string::npos)
+            return false;
+        if (!LiteralScan::Accepts(literal.find.data(), static_cast<uint32_t>(literal.find.size())) ||
+            !LiteralScan::Accepts(literal.insert.data(), static_cast<uint32_t>(literal.insert.size())))
+            return false;
+        // Caseless, only ASCII find texts: the classes of other characters are the library's own Unicode
+        // tables, which a list in another script leaves to the library itself.
+        if (ignoreCase && std::any_of(literal.find.begin(), literal.find.end(), [](char16_t u) { return u >= 0x80; }))
+            return false;
+        *units += literal.find.size();
+    }
+    return true;
+}
+
+} // namespace
+
 bool LiteralScan::Build(const std::vector<BatchLiteral>& list, bool caseless) {
     literals = &list;
     ignoreCase = caseless;
     if (ignoreCase && !CaseKeys().ready)
         return false;
     size_t units = 0;
-    for (const BatchLiteral& literal : list) {
-        if (literal.find.empty() || literal.find.find(u'\0') != std::u16string::npos ||
-            literal.insert.find(u'\0') != std::u16string::npos)
-            return false;
-        if (!Accepts(literal.find.data(), static_cast<uint32_t>(literal.find.size())) ||
-            !Accepts(literal.insert.data(), static_cast<uint32_t>(literal.insert.size())))
-            return false;
-        // Caseless, only ASCII find texts: the classes of other characters are the library's own Unicode
-        // tables, which a list in another script leaves to the library itself.
-        if (ignoreCase && std::any_of(literal.find.begin(), literal.find.end(), [](char16_t u) { return u >= 0x80; }))
-            return false;
-        units += literal.find.size();
-    }
+    if (!ScanDecides(list, ignoreCase, &units))
+        return false;
+    std::vector<uint32_t> parents;
+    const std::vector<uint32_t> ends = AddFindTexts(list, units, &parents);
+    SortEdges(parents);
+    ListTerms(ends, parents);
+    MarkFirstUnits(list);
+    return true;
+}
 
-    // The trie: a node for every distinct folded prefix; a child always comes after its parent.
+std::vector<uint32_t> LiteralScan::AddFindTexts(const std::vector<BatchLiteral>& list, size_t units,
+                                                std::vector<uint32_t>* parents) {
+    // A node for every distinct folded prefix; a child always comes after its parent.
     nodes.assign(1, Node{});
     std::unordered_map<uint64_t, uint32_t, TrieEdgeHash> children;
     children.reserve(units);
@@ -201,11 +221,15 @@ bool LiteralScan::Build(const std::vector<BatchLiteral>& list, bool caseless) {
 
     edges.clear();
     edges.reserve(children.size());
-    std::vector<uint32_t> parents(nodes.size(), 0);
+    parents->assign(nodes.size(), 0);
     for (const auto& [edge, child] : children) {
-        parents[child] = static_cast<uint32_t>(edge >> 32);
+        (*parents)[child] = static_cast<uint32_t>(edge >> 32);
         edges.push_back({static_cast<uint32_t>(edge), child});
     }
+    return ends;
+}
+
+void LiteralScan::SortEdges(const std::vector<uint32_t>& parents) {
     std::sort(edges.begin(), edges.end(), [&](const Edge& a, const Edge& b) {
         return parents[a.child] != parents[b.child] ? parents[a.child] < parents[b.child] : a.key < b.key;
     });
@@ -214,9 +238,11 @@ bool LiteralScan::Build(const std::vector<BatchLiteral>& list, bool caseless) {
         if (parent.childCount++ == 0)
             parent.childBegin = k;
     }
+}
 
-    // Literals by the node they end at, each node's in list order (duplicates and texts equal but for case
-    // share a node; the first that holds wins).
+void LiteralScan::ListTerms(const std::vector<uint32_t>& ends, const std::vector<uint32_t>& parents) {
+    // Each node's literals in list order (duplicates and texts equal but for case share a node; the first
+    // that holds wins).
     for (uint32_t end : ends)
         ++nodes[end].termCount;
     uint32_t next = 0;
@@ -233,8 +259,10 @@ bool LiteralScan::Build(const std::vector<BatchLiteral>& list, bool caseless) {
     }
     for (uint32_t child = static_cast<uint32_t>(nodes.size()); child-- > 1;)
         nodes[parents[child]].minBelow = std::min(nodes[parents[child]].minBelow, nodes[child].minBelow);
+}
 
-    // First units: of every character that folds as a find text's first character does.
+void LiteralScan::MarkFirstUnits(const std::vector<BatchLiteral>& list) {
+    // Of every character that folds as a find text's first character does.
     firstUnits.assign(0x10000, 0);
     for (const BatchLiteral& literal : list) {
         const std::u16string& find = literal.find;
@@ -259,7 +287,6 @@ bool LiteralScan::Build(const std::vector<BatchLiteral>& list, bool caseless) {
             fewFirstUnits.push_back(static_cast<char16_t>(unit));
     if (fewFirstUnits.size() > kMaxVectorFirstUnits)
         fewFirstUnits.clear();
-    return true;
 }
 
 bool LiteralScan::EdgesHold(const BatchLiteral& literal, const char16_t* text, uint32_t count, uint32_t s, uint32_t e) {

@@ -46,6 +46,15 @@ private:
 
     static constexpr size_t kMaxVectorFirstUnits = 6;
 
+    // Build's steps, in order. AddFindTexts makes the trie's nodes and its edges unsorted, and gives the node
+    // each find text ends at and every node's parent; SortEdges puts each node's edges together, by key;
+    // ListTerms lists the literals each node ends; MarkFirstUnits the code units a find text can start with.
+    std::vector<uint32_t> AddFindTexts(const std::vector<BatchLiteral>& list, size_t units,
+                                       std::vector<uint32_t>* parents);
+    void SortEdges(const std::vector<uint32_t>& parents);
+    void ListTerms(const std::vector<uint32_t>& ends, const std::vector<uint32_t>& parents);
+    void MarkFirstUnits(const std::vector<BatchLiteral>& list);
+
     // The first position at or after p whose unit can start a find text; count when there is none.
     uint32_t NextCandidate(const char16_t* text, uint32_t count, uint32_t p) const;
     bool MatchAt(const char16_t* text, uint32_t count, uint32_t p, uint32_t* e, uint32_t* index);
