@@ -82,19 +82,41 @@ private:
     std::u16string insert; // reused: most replacements are short
 };
 
+// The one edit a run builds while it goes through the original text: the new text of the span from the
+// first occurrence's start to the last one's end, and where the search goes on.
+struct PendingEdit {
+    std::u16string out;
+    uint32_t spanStart = 0, spanEnd = 0;
+    bool found = false;
+    uint32_t start = 0;           // where the next search begins
+    bool notEmptyAtStart = false; // and whether an empty occurrence there counts
+
+    // Puts insert in for the occurrence s..e of text (count units).
+    void Add(const char16_t* text, uint32_t count, uint32_t s, uint32_t e, const std::u16string& insert) {
+        if (!found) {
+            found = true;
+            spanStart = spanEnd = s;
+            const size_t rest = count - s;
+            out.reserve(rest + rest / 8 + insert.size() + 16);
+        }
+        out.append(text + spanEnd, text + s);
+        out.append(insert);
+        spanEnd = e;
+        // After an empty occurrence the next one may not be empty at the same place.
+        start = e;
+        notEmptyAtStart = s == e;
+    }
+};
+
 } // namespace
 
 void ReplaceEveryOccurrence(const SearchRequest& request, EditTarget& target, TextLock& lock, OccurrenceSource& source,
                             SearchReporter* reporter) {
     const char16_t* text = lock.text ? lock.text : u"";
     const uint32_t count = lock.count;
-    std::u16string out; // the new text of the original's span spanStart..spanEnd
-    uint32_t spanStart = 0, spanEnd = 0;
-    bool found = false;
-    uint32_t start = 0;
-    bool notEmptyAtStart = false;
+    PendingEdit edit;
     uint32_t s = 0, e = 0;
-    while (start <= count && source.Next(start, notEmptyAtStart, &s, &e)) {
+    while (edit.start <= count && source.Next(edit.start, edit.notEmptyAtStart, &s, &e)) {
         ReplacementRefusal refusal;
         const std::u16string* insert = source.Insert(&refusal);
         if (!insert) {
@@ -103,29 +125,18 @@ void ReplaceEveryOccurrence(const SearchRequest& request, EditTarget& target, Te
                 reporter->InvalidReplacement(refusal.replacement.c_str(), RegexErrorMessage(refusal.errorCode));
             return;
         }
-        if (!found) {
-            found = true;
-            spanStart = spanEnd = s;
-            const size_t rest = count - s;
-            out.reserve(rest + rest / 8 + insert->size() + 16);
-        }
-        out.append(text + spanEnd, text + s);
-        out.append(*insert);
-        spanEnd = e;
-        // After an empty occurrence the next one may not be empty at the same place.
-        start = e;
-        notEmptyAtStart = s == e;
+        edit.Add(text, count, s, e, *insert);
     }
     const bool stopped = source.StoppedByLimit();
     const int matchError = source.MatchError();
     lock.Release();
 
-    if (!found) {
+    if (!edit.found) {
         ReportSearchEnd(request, reporter, stopped, matchError);
         return;
     }
-    target.SetSelection(spanStart, spanEnd);
-    ReplaceSelectionOrThrow(target, out.c_str());
+    target.SetSelection(edit.spanStart, edit.spanEnd);
+    ReplaceSelectionOrThrow(target, edit.out.c_str());
     target.ScrollCaret();
     // Replace All says "not found" only when nothing was there; but a run that the library cut short must
     // say so.
