@@ -134,7 +134,7 @@ void* DecodeAnsi(const TextServices& services, const uint8_t* data, uint64_t n, 
         return nullptr;
     // Each byte gives at most one unit, so n units always suffice.
     uint32_t size = static_cast<uint32_t>(n);
-    uint32_t count = services.ToUtf16(kCodePageAnsi, false, data, size, block.units(), size);
+    uint32_t count = services.AnsiToUtf16(data, size, block.units(), size);
     if (count == 0)
         return nullptr;
     block.units()[count] = 0;

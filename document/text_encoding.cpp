@@ -167,8 +167,7 @@ bool WriteAnsi(const TextServices& text, EncodedOutput& output, const char16_t* 
             runUnits = chunk.bytes / 2;
             consumed = chunk.consumed;
         }
-        uint32_t produced =
-            text.FromUtf16(kCodePageAnsi, run, static_cast<uint32_t>(runUnits), output.Tail(), output.Free());
+        uint32_t produced = text.AnsiFromUtf16(run, static_cast<uint32_t>(runUnits), output.Tail(), output.Free());
         if (produced == 0)
             return false;
         output.Commit(produced);
@@ -266,7 +265,7 @@ bool WriteEncodedText(const TextServices& text, EncodedOutput& output, const cha
 }
 
 bool EncodingHoldsText(const TextServices& text, const char16_t* units, uint32_t length, int32_t encoding) {
-    return encoding != Ansi || length == 0 || text.CodePageHolds(kCodePageAnsi, units, length);
+    return encoding != Ansi || length == 0 || text.AnsiHolds(units, length);
 }
 
 bool WriteTextFile(const TextServices& text, const FileAccess& files, FileRef file, const char16_t* units,

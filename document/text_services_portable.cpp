@@ -4,8 +4,6 @@
 #include <sys/mman.h>
 
 #include "document/file_access.h"
-#include "document/text_kernels.h"
-#include "document/utf8_kernels.h"
 
 namespace {
 
@@ -121,51 +119,21 @@ struct PortableTextServices final : TextServices {
     bool IsTextUnicode(const uint8_t* bytes, uint32_t size, int32_t* flags) const override {
         return StatisticalUtf16Test(bytes, size, flags);
     }
-    uint32_t ToUtf16(uint32_t codePage, bool strict, const uint8_t* bytes, uint32_t size, char16_t* out,
-                     uint32_t capacity) const override {
+    uint32_t AnsiToUtf16(const uint8_t* bytes, uint32_t size, char16_t* out, uint32_t capacity) const override {
         if (size == 0) {
             SetLastErrorCode(kErrorInvalidParameter);
             return 0;
         }
-        if (codePage == kCodePageAnsi)
-            return Cp1252ToUtf16(bytes, size, out, capacity);
-        if (codePage != kCodePageUtf8) {
-            SetLastErrorCode(kErrorInvalidParameter);
-            return 0;
-        }
-        Utf8DecodeResult r = DecodeUtf8(bytes, size, out, capacity, strict);
-        if (r.status == Utf8DecodeStatus::Invalid) {
-            SetLastErrorCode(kErrorNoUnicodeTranslation);
-            return 0;
-        }
-        if (r.status == Utf8DecodeStatus::NoRoom) {
-            SetLastErrorCode(kErrorInsufficientBuffer);
-            return 0;
-        }
-        return r.units;
+        return Cp1252ToUtf16(bytes, size, out, capacity);
     }
-    uint32_t FromUtf16(uint32_t codePage, const char16_t* text, uint32_t count, uint8_t* out,
-                       uint32_t capacity) const override {
+    uint32_t AnsiFromUtf16(const char16_t* text, uint32_t count, uint8_t* out, uint32_t capacity) const override {
         if (count == 0) {
             SetLastErrorCode(kErrorInvalidParameter);
             return 0;
         }
-        if (codePage == kCodePageAnsi)
-            return Cp1252FromUtf16(text, count, out, capacity);
-        if (codePage != kCodePageUtf8) {
-            SetLastErrorCode(kErrorInvalidParameter);
-            return 0;
-        }
-        if (!out)
-            return static_cast<uint32_t>(Utf8LengthOfUtf16(text, count));
-        uint32_t produced = EncodeUtf8(text, count, out, capacity);
-        if (produced == 0)
-            SetLastErrorCode(kErrorInsufficientBuffer);
-        return produced;
+        return Cp1252FromUtf16(text, count, out, capacity);
     }
-    bool CodePageHolds(uint32_t codePage, const char16_t* text, uint32_t count) const override {
-        if (codePage != kCodePageAnsi)
-            return true;
+    bool AnsiHolds(const char16_t* text, uint32_t count) const override {
         for (uint32_t i = 0; i < count; ++i) {
             if (text[i] != kCp1252DefaultChar && Cp1252FromUnit(text[i]) == kCp1252DefaultChar)
                 return false;

@@ -11,25 +11,20 @@ struct Win32TextServices final : TextServices {
         *flags = value;
         return result != FALSE;
     }
-    uint32_t ToUtf16(uint32_t codePage, bool strict, const uint8_t* bytes, uint32_t size, char16_t* out,
-                     uint32_t capacity) const override {
-        int n = MultiByteToWideChar(codePage, strict ? MB_ERR_INVALID_CHARS : 0, reinterpret_cast<LPCCH>(bytes),
-                                    static_cast<int>(size), reinterpret_cast<LPWSTR>(out),
-                                    out ? static_cast<int>(capacity) : 0);
+    uint32_t AnsiToUtf16(const uint8_t* bytes, uint32_t size, char16_t* out, uint32_t capacity) const override {
+        int n = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<LPCCH>(bytes), static_cast<int>(size),
+                                    reinterpret_cast<LPWSTR>(out), out ? static_cast<int>(capacity) : 0);
         return n > 0 ? static_cast<uint32_t>(n) : 0;
     }
-    uint32_t FromUtf16(uint32_t codePage, const char16_t* text, uint32_t count, uint8_t* out,
-                       uint32_t capacity) const override {
+    uint32_t AnsiFromUtf16(const char16_t* text, uint32_t count, uint8_t* out, uint32_t capacity) const override {
         int n =
-            WideCharToMultiByte(codePage, 0, reinterpret_cast<LPCWCH>(text), static_cast<int>(count),
+            WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWCH>(text), static_cast<int>(count),
                                 reinterpret_cast<LPSTR>(out), out ? static_cast<int>(capacity) : 0, nullptr, nullptr);
         return n > 0 ? static_cast<uint32_t>(n) : 0;
     }
-    bool CodePageHolds(uint32_t codePage, const char16_t* text, uint32_t count) const override {
-        if (codePage == kCodePageUtf8)
-            return true; // which takes no default-character argument anyway
+    bool AnsiHolds(const char16_t* text, uint32_t count) const override {
         BOOL usedDefault = FALSE;
-        int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, reinterpret_cast<LPCWCH>(text),
+        int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, reinterpret_cast<LPCWCH>(text),
                                     static_cast<int>(count), nullptr, 0, nullptr, &usedDefault);
         return n > 0 && !usedDefault;
     }

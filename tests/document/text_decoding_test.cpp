@@ -311,9 +311,9 @@ TEST_P(SizeLimits, RefuseWhatIsTooLargeAndTryToAllocateTheRest) {
             return c.statistics == 1;
         };
     }
-    // The validation of many bytes is scripted as failing: they are not there to be read.
-    services.toUtf16 = [](uint32_t, bool strict, const uint8_t*, uint32_t, char16_t*, uint32_t) -> uint32_t {
-        EXPECT_TRUE(strict) << "a conversion was attempted";
+    // The bytes are not there to be read: no conversion may be attempted.
+    services.ansiToUtf16 = [](const uint8_t*, uint32_t, char16_t*, uint32_t) -> uint32_t {
+        ADD_FAILURE() << "a conversion was attempted";
         SetLastErrorCode(kErrorNoUnicodeTranslation);
         return 0;
     };
@@ -445,10 +445,7 @@ TEST_P(ReadFailures, ReportTheCodeFreeEverythingAndKeepTheOutputs) {
     services.failAllocationAt = c.failAllocationAt;
     services.failLockAt = c.failLockAt;
     if (c.failConversion) {
-        services.toUtf16 = [&](uint32_t cp, bool strict, const uint8_t* b, uint32_t n, char16_t* out,
-                               uint32_t capacity) -> uint32_t {
-            if (strict)
-                return services.platform.ToUtf16(cp, strict, b, n, out, capacity);
+        services.ansiToUtf16 = [](const uint8_t*, uint32_t, char16_t*, uint32_t) -> uint32_t {
             SetLastErrorCode(kErrorNoUnicodeTranslation);
             return 0;
         };

@@ -307,7 +307,7 @@ TEST(WriteTextFile, FailedWriteOfTheLastBytesIsReported) {
 TEST(WriteTextFile, FailedConversionIsReported) {
     // Only the ANSI code page is the platform's to convert.
     ScriptedTextServices services;
-    services.fromUtf16 = [](uint32_t, const char16_t*, uint32_t, uint8_t*, uint32_t) -> uint32_t {
+    services.ansiFromUtf16 = [](const char16_t*, uint32_t, uint8_t*, uint32_t) -> uint32_t {
         SetLastErrorCode(kErrorNoUnicodeTranslation);
         return 0;
     };

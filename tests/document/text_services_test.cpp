@@ -1,4 +1,5 @@
-// What the platform's text services promise on both sides: the Win32 API under Wine, our own natively.
+// What the platform's text services promise on both sides: the Win32 API under Wine, our own natively; and
+// the platform's UTF-8 conversion that the codec's kernels are held to.
 #include "document/text_services.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "document/file_access.h"
+#include "support/platform_utf8.h"
 
 using namespace std::string_literals;
 
@@ -16,8 +18,8 @@ const TextServices& Services() {
 }
 
 uint32_t StrictUnits(const std::string& bytes) {
-    return Services().ToUtf16(kCodePageUtf8, true, reinterpret_cast<const uint8_t*>(bytes.data()),
-                              static_cast<uint32_t>(bytes.size()), nullptr, 0);
+    return platform_utf8::ToUtf16(true, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                  static_cast<uint32_t>(bytes.size()), nullptr, 0);
 }
 
 struct ValidationCase {
@@ -68,26 +70,27 @@ INSTANTIATE_TEST_SUITE_P(Sequences, StrictUtf8, testing::ValuesIn(kValidationCas
 TEST(TextServices, ConversionNeedsNoMoreUnitsThanBytes) {
     // The decoder converts n bytes into n units; check the worst inputs of each kind fit.
     for (const std::string& bytes : {"abc"s, "\xF0\x9F\x98\x80"s, "\x80\x80\x80"s, "\xE9\xE9"s, "\xC3\xA9"s}) {
-        for (uint32_t codePage : {kCodePageUtf8, kCodePageAnsi}) {
+        for (bool ansi : {false, true}) {
             std::u16string out(bytes.size(), u'\0');
-            uint32_t n =
-                Services().ToUtf16(codePage, false, reinterpret_cast<const uint8_t*>(bytes.data()),
-                                   static_cast<uint32_t>(bytes.size()), out.data(), static_cast<uint32_t>(out.size()));
-            EXPECT_NE(0u, n);
+            const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+            const uint32_t size = static_cast<uint32_t>(bytes.size());
+            uint32_t n = ansi ? Services().AnsiToUtf16(data, size, out.data(), size)
+                              : platform_utf8::ToUtf16(false, data, size, out.data(), size);
+            EXPECT_NE(0u, n) << (ansi ? "ANSI" : "UTF-8");
             EXPECT_LE(n, bytes.size());
         }
     }
 }
 
-TEST(TextServices, LenientUtf8ReplacesAStrayByte) {
+TEST(PlatformUtf8, LenientUtf8ReplacesAStrayByte) {
     std::string bytes = "a\x80"
                         "b"s;
     char16_t out[3];
-    ASSERT_EQ(3u, Services().ToUtf16(kCodePageUtf8, false, reinterpret_cast<const uint8_t*>(bytes.data()), 3, out, 3));
+    ASSERT_EQ(3u, platform_utf8::ToUtf16(false, reinterpret_cast<const uint8_t*>(bytes.data()), 3, out, 3));
     EXPECT_EQ(u"a\uFFFDb", std::u16string(out, 3));
 }
 
-TEST(TextServices, Utf8EncodingOfSurrogates) {
+TEST(PlatformUtf8, Utf8EncodingOfSurrogates) {
     struct {
         std::u16string text;
         std::string bytes;
@@ -101,10 +104,8 @@ TEST(TextServices, Utf8EncodingOfSurrogates) {
     };
     for (const auto& c : cases) {
         uint8_t out[16];
-        uint32_t needed =
-            Services().FromUtf16(kCodePageUtf8, c.text.data(), static_cast<uint32_t>(c.text.size()), nullptr, 0);
-        uint32_t n =
-            Services().FromUtf16(kCodePageUtf8, c.text.data(), static_cast<uint32_t>(c.text.size()), out, sizeof out);
+        uint32_t needed = platform_utf8::FromUtf16(c.text.data(), static_cast<uint32_t>(c.text.size()), nullptr, 0);
+        uint32_t n = platform_utf8::FromUtf16(c.text.data(), static_cast<uint32_t>(c.text.size()), out, sizeof out);
         EXPECT_EQ(c.bytes.size(), needed);
         EXPECT_EQ(c.bytes, std::string(reinterpret_cast<char*>(out), n));
     }
@@ -113,7 +114,10 @@ TEST(TextServices, Utf8EncodingOfSurrogates) {
 TEST(TextServices, TooSmallOutputFailsWithInsufficientBuffer) {
     uint8_t out[2];
     SetLastErrorCode(0);
-    EXPECT_EQ(0u, Services().FromUtf16(kCodePageUtf8, u"abc", 3, out, 2));
+    EXPECT_EQ(0u, Services().AnsiFromUtf16(u"abc", 3, out, 2));
+    EXPECT_EQ(kErrorInsufficientBuffer, LastErrorCode());
+    SetLastErrorCode(0);
+    EXPECT_EQ(0u, platform_utf8::FromUtf16(u"abc", 3, out, 2));
     EXPECT_EQ(kErrorInsufficientBuffer, LastErrorCode());
 }
 
@@ -154,7 +158,7 @@ TEST(TextServices, StatisticalTestRefusesByteText) {
 
 // A default character and a look-alike (best fit) both lose the character; the ANSI fixtures are
 // Windows-1252, which is the code page of an English Wine and of the portable services.
-TEST(TextServices, CodePageHoldsOnlyWhatHasACharacterOfItsOwn) {
+TEST(TextServices, AnsiHoldsOnlyWhatHasACharacterOfItsOwn) {
     if (Services().AnsiCodePage() != 1252)
         GTEST_SKIP() << "the fixtures are Windows-1252; the ANSI code page is " << Services().AnsiCodePage();
     const struct {
@@ -169,9 +173,7 @@ TEST(TextServices, CodePageHoldsOnlyWhatHasACharacterOfItsOwn) {
     };
     for (const auto& c : cases) {
         uint32_t count = static_cast<uint32_t>(c.text.size());
-        EXPECT_EQ(Services().CodePageHolds(kCodePageAnsi, c.text.data(), count), c.held)
-            << testing::PrintToString(c.text);
-        EXPECT_TRUE(Services().CodePageHolds(kCodePageUtf8, c.text.data(), count));
+        EXPECT_EQ(Services().AnsiHolds(c.text.data(), count), c.held) << testing::PrintToString(c.text);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "document/text_kernels.h"
 #include "document/utf8_kernels.h"
+#include "support/platform_utf8.h"
 #include "support/text_samples.h"
 #include "support/utf8_reference.h"
 
@@ -16,13 +17,16 @@ using namespace std::string_literals;
 
 namespace {
 
+const uint8_t* Bytes(const std::string& bytes) {
+    return reinterpret_cast<const uint8_t*>(bytes.data());
+}
+
 std::u16string PlatformDecode(const std::string& bytes) {
     if (bytes.empty())
         return u"";
-    int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::u16string text(static_cast<size_t>(n), u'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
-                        reinterpret_cast<wchar_t*>(text.data()), n);
+    const uint32_t size = static_cast<uint32_t>(bytes.size());
+    std::u16string text(platform_utf8::ToUtf16(false, Bytes(bytes), size, nullptr, 0), u'\0');
+    platform_utf8::ToUtf16(false, Bytes(bytes), size, text.data(), static_cast<uint32_t>(text.size()));
     return text;
 }
 
@@ -61,17 +65,17 @@ std::u16string ExpectedDecode(const std::string& bytes) {
 }
 
 bool PlatformAccepts(const std::string& bytes) {
-    return bytes.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
-                                                static_cast<int>(bytes.size()), nullptr, 0) > 0;
+    return bytes.empty() ||
+           platform_utf8::ToUtf16(true, Bytes(bytes), static_cast<uint32_t>(bytes.size()), nullptr, 0) > 0;
 }
 
 std::string PlatformEncode(const std::u16string& text) {
     if (text.empty())
         return "";
-    const wchar_t* units = reinterpret_cast<const wchar_t*>(text.data());
-    int n = WideCharToMultiByte(CP_UTF8, 0, units, static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, units, static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+    const uint32_t count = static_cast<uint32_t>(text.size());
+    std::string bytes(platform_utf8::FromUtf16(text.data(), count, nullptr, 0), '\0');
+    platform_utf8::FromUtf16(text.data(), count, reinterpret_cast<uint8_t*>(bytes.data()),
+                             static_cast<uint32_t>(bytes.size()));
     return bytes;
 }
 

@@ -60,8 +60,8 @@ struct ScriptedTextServices final : TextServices {
     const TextServices& platform = PlatformTextServices();
     // Scripted answers; empty: the platform's.
     std::function<bool(const uint8_t*, uint32_t, int32_t*)> isTextUnicode;
-    std::function<uint32_t(uint32_t, bool, const uint8_t*, uint32_t, char16_t*, uint32_t)> toUtf16;
-    std::function<uint32_t(uint32_t, const char16_t*, uint32_t, uint8_t*, uint32_t)> fromUtf16;
+    std::function<uint32_t(const uint8_t*, uint32_t, char16_t*, uint32_t)> ansiToUtf16;
+    std::function<uint32_t(const char16_t*, uint32_t, uint8_t*, uint32_t)> ansiFromUtf16;
     int failAllocationAt = -1; // index of the AllocateBlock call that gives null
     int failLockAt = -1;       // index of the LockBlock call that gives null
     mutable int allocations = 0;
@@ -75,19 +75,14 @@ struct ScriptedTextServices final : TextServices {
         ++statisticalCalls;
         return isTextUnicode ? isTextUnicode(bytes, size, flags) : platform.IsTextUnicode(bytes, size, flags);
     }
-    uint32_t ToUtf16(uint32_t codePage, bool strict, const uint8_t* bytes, uint32_t size, char16_t* out,
-                     uint32_t capacity) const override {
-        return toUtf16 ? toUtf16(codePage, strict, bytes, size, out, capacity)
-                       : platform.ToUtf16(codePage, strict, bytes, size, out, capacity);
+    uint32_t AnsiToUtf16(const uint8_t* bytes, uint32_t size, char16_t* out, uint32_t capacity) const override {
+        return ansiToUtf16 ? ansiToUtf16(bytes, size, out, capacity) : platform.AnsiToUtf16(bytes, size, out, capacity);
     }
-    uint32_t FromUtf16(uint32_t codePage, const char16_t* text, uint32_t count, uint8_t* out,
-                       uint32_t capacity) const override {
-        return fromUtf16 ? fromUtf16(codePage, text, count, out, capacity)
-                         : platform.FromUtf16(codePage, text, count, out, capacity);
+    uint32_t AnsiFromUtf16(const char16_t* text, uint32_t count, uint8_t* out, uint32_t capacity) const override {
+        return ansiFromUtf16 ? ansiFromUtf16(text, count, out, capacity)
+                             : platform.AnsiFromUtf16(text, count, out, capacity);
     }
-    bool CodePageHolds(uint32_t codePage, const char16_t* text, uint32_t count) const override {
-        return platform.CodePageHolds(codePage, text, count);
-    }
+    bool AnsiHolds(const char16_t* text, uint32_t count) const override { return platform.AnsiHolds(text, count); }
     uint32_t AnsiCodePage() const override { return platform.AnsiCodePage(); }
     void* AllocateBlock(size_t bytes) const override {
         requested.push_back(bytes);
