@@ -64,22 +64,27 @@ TEXTMETRICW FontMetrics(HDC dc, HFONT font) {
     return metrics;
 }
 
-BandSizes JobBandSizes(HDC dc, HFONT headerFooterFont, int dpiY) {
-    return ComputeBandSizes(FontMetrics(dc, headerFooterFont).tmHeight, dpiY, g_state.headerTemplate[0] == 0,
-                            g_state.footerTemplate[0] == 0);
-}
-
-// Whether the margins leave the body one line and one column on the printer's page; measured with the
-// job's own fonts, before anything goes to the spooler. A page that cannot be measured is left to the job.
-bool PageHasRoom(HDC dc) {
+// The page as the job prints it, set up once on the printer's device context before the job starts: the
+// area within the margins, the job's two fonts (the job owns them from here on) and the bands' sizes.
+// False when the margins leave the body less than one line and one column. A page whose fonts cannot be
+// made is left to the job, which then fails.
+bool SetUpPage(PrintJob* job) {
+    HDC dc = job->printDialog.hDC;
+    SetMapMode(dc, MM_TEXT);
     const PrinterMetrics printer = ReadPrinterMetrics(dc);
     const PrintRect area = ComputePrintArea(g_state.printMargins, printer);
-    GdiObject<HFONT> body(CreatePrinterFont(10, printer.dpiY, 0));
-    GdiObject<HFONT> bands(CreatePrinterFont(9, printer.dpiY, FW_BOLD));
-    if (!body || !bands)
+    SetRect(&job->printRect, area.left, area.top, area.right, area.bottom);
+    job->bodyFont = CreatePrinterFont(10, printer.dpiY, 0);
+    job->headerFooterFont = CreatePrinterFont(9, printer.dpiY, FW_BOLD);
+    if (!job->bodyFont || !job->headerFooterFont)
         return true;
-    const TEXTMETRICW metrics = FontMetrics(dc, body.get());
-    return BodyHasRoom(area, JobBandSizes(dc, bands.get(), printer.dpiY), metrics.tmHeight, metrics.tmAveCharWidth);
+    const BandSizes bands = ComputeBandSizes(FontMetrics(dc, job->headerFooterFont).tmHeight, printer.dpiY,
+                                             g_state.headerTemplate[0] == 0, g_state.footerTemplate[0] == 0);
+    job->headerHeight = bands.headerHeight;
+    job->headerGap = bands.headerGap;
+    job->footerHeight = bands.footerHeight;
+    const TEXTMETRICW metrics = FontMetrics(dc, job->bodyFont);
+    return BodyHasRoom(area, bands, metrics.tmHeight, metrics.tmAveCharWidth);
 }
 
 std::u16string FormatDateOrTime(bool date, const SYSTEMTIME& time) {
@@ -97,18 +102,13 @@ std::u16string_view View(const wchar_t* text) {
 
 // Steps of the job after the text is copied; the document is started here. Returns the final status for
 // this job's outcome (kPrintDone, kPrintFailed) or 0 when it stopped on a cancel request.
-LONG PrintPages(PrintJob* job, HWND dialog, int dpiY) {
+LONG PrintPages(PrintJob* job, HWND dialog) {
     HDC dc = job->printDialog.hDC;
     DOCINFOW doc{};
     doc.cbSize = sizeof doc;
     doc.lpszDocName = g_state.fileTitle;
     if (StartDocW(dc, &doc) <= 0)
         return kPrintFailed; // no document was started: nothing to abort
-
-    const BandSizes bands = JobBandSizes(dc, job->headerFooterFont, dpiY);
-    job->headerHeight = bands.headerHeight;
-    job->headerGap = bands.headerGap;
-    job->footerHeight = bands.footerHeight;
 
     const std::u16string date = FormatDateOrTime(true, job->startTime);
     const std::u16string time = FormatDateOrTime(false, job->startTime);
@@ -117,7 +117,7 @@ LONG PrintPages(PrintJob* job, HWND dialog, int dpiY) {
     layout.text = reinterpret_cast<const char16_t*>(job->text);
     layout.length = job->length;
     layout.printRect = {job->printRect.left, job->printRect.top, job->printRect.right, job->printRect.bottom};
-    layout.bands = bands;
+    layout.bands = {job->headerHeight, job->headerGap, job->footerHeight};
     layout.headerTemplate = View(g_state.headerTemplate);
     layout.footerTemplate = View(g_state.footerTemplate);
     layout.fields = {View(g_state.fileTitle), date, time};
@@ -143,10 +143,13 @@ LONG PrintPages(PrintJob* job, HWND dialog, int dpiY) {
     return EndDoc(dc) > 0 ? kPrintDone : kPrintFailed;
 }
 
-// A job from LocalAlloc, freed with what it owns: the printer's device context and the text to print.
+// A job from LocalAlloc, freed with what it owns: the printer's device context, its fonts and the text to
+// print.
 struct PrintJobTraits : NullIsEmpty<PrintJob*> {
     static void Close(PrintJob* job) {
         CloseOwnedField<DeviceContext>(job->printDialog.hDC);
+        CloseOwnedField<GdiObject<HFONT>>(job->bodyFont);
+        CloseOwnedField<GdiObject<HFONT>>(job->headerFooterFont);
         HeapBlock text(job->text);
         LocalFree(job);
     }
@@ -193,25 +196,13 @@ bool CopyTextToPrint(PrintJob* job) {
 DWORD PrintDocument(PrintJob* job) {
     // Read once: after the final status the dialog may free the job at any moment.
     HWND dialog = job->progressDialog;
-    HDC dc = job->printDialog.hDC;
     LONG final = kPrintFailed;
     GetLocalTime(&job->startTime);
 
-    const PrinterMetrics printer = ReadPrinterMetrics(dc);
-    const PrintRect area = ComputePrintArea(g_state.printMargins, printer);
-    SetRect(&job->printRect, area.left, area.top, area.right, area.bottom);
-
-    {
-        GdiObject<HFONT> body(CreatePrinterFont(10, printer.dpiY, 0));
-        GdiObject<HFONT> bands(CreatePrinterFont(9, printer.dpiY, FW_BOLD));
-        job->bodyFont = body.get();
-        job->headerFooterFont = bands.get();
-        if (body && bands && SendMessageW(dialog, WM_PRINTCOPYTEXT, 0, 0))
-            final = PrintPages(job, dialog, printer.dpiY);
-        job->headerFooterFont = nullptr;
-        job->bodyFont = nullptr;
-        HeapBlock text(std::exchange(job->text, nullptr));
-    }
+    // The page was set up with the job (SetUpPage); a job without its fonts fails.
+    if (job->bodyFont && job->headerFooterFont && SendMessageW(dialog, WM_PRINTCOPYTEXT, 0, 0))
+        final = PrintPages(job, dialog);
+    HeapBlock text(std::exchange(job->text, nullptr));
     // The final state is the worker's last write. Done and failed replace whatever is there (a cancel
     // request that came too late loses); a job stopped on a cancel request turns kPrintCanceling into
     // kPrintCanceled.
@@ -375,8 +366,7 @@ void PrintCommand() {
 
 void RunPrintJob(PrintJob* job) {
     OwnedPrintJob owned(job);
-    SetMapMode(job->printDialog.hDC, MM_TEXT);
-    if (!PageHasRoom(job->printDialog.hDC)) {
+    if (!SetUpPage(job)) {
         // Stopped before the first page: no document is started, nothing reaches the spooler.
         owned.reset();
         ShowFormattedMessage(g_state.mainWindow, IDS_PRINT_NO_ROOM, nullptr, MB_ICONWARNING);

@@ -48,8 +48,10 @@ struct PrintJob {
 // within its block or the printer cannot be reached.
 HDC CreatePrinterDC(HGLOBAL devNames, HGLOBAL devMode);
 
-// What PrintCommand does once the Print dialog is confirmed: the progress dialog runs the job (which it
-// owns and frees, with its device context), and a failure is reported. Returns when the job has ended.
+// What PrintCommand does once the Print dialog is confirmed: the page is set up once, into the job (its
+// area, fonts and bands; margins that leave no room for the body stop it here with a message), then the
+// progress dialog runs the job (which it owns and frees, with its device context and fonts), and a failure
+// is reported. Returns when the job has ended.
 void RunPrintJob(PrintJob* job);
 
 INT_PTR CALLBACK PrintProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
