@@ -180,24 +180,6 @@ TEST_F(SafeSaveTest, AShorterTextLeavesNoTraceOfTheOldTail) {
     EXPECT_TRUE(Leftovers(folder_, {L"tail.txt"}).empty());
 }
 
-TEST_F(SafeSaveTest, AReadOnlyTargetIsLeftUntouched) {
-    std::wstring path = Path(L"locked.txt");
-    WriteAll(path, "original bytes\r\n");
-    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_FALSE(SaveTextFileSafely(path.c_str(), L"new", 3, Utf8, CrLf));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(ReadWholeFile(path), "original bytes\r\n");
-    EXPECT_TRUE(Leftovers(folder_, {L"locked.txt"}).empty());
-    EXPECT_NE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << "still read-only";
-}
-
-TEST_F(SafeSaveTest, AMissingFolderFailsWithoutCreatingAnything) {
-    std::wstring path = Path(L"no-such-folder\\x.txt");
-    EXPECT_FALSE(SaveTextFileSafely(path.c_str(), L"x", 1, Utf8, CrLf));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
-    EXPECT_TRUE(Leftovers(folder_, {}).empty());
-}
-
 TEST_F(SafeSaveTest, AFileWithTwoNamesIsWrittenInPlaceSoBothNamesSeeTheNewText) {
     std::wstring first = Path(L"first.txt");
     std::wstring second = Path(L"second.txt");
@@ -226,19 +208,6 @@ TEST_F(SafeSaveTest, AFolderWithNoRoomForATemporaryNameIsWrittenInPlace) {
     RemoveDirectoryW(deep.c_str());
 }
 
-TEST_F(SafeSaveTest, AnInUseFileIsReportedAndLeftAsItWas) {
-    std::wstring path = Path(L"busy.txt");
-    WriteAll(path, "kept");
-    // Another program holds the file open and lets nobody write it.
-    KernelHandle holder(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(holder);
-    EXPECT_FALSE(SaveTextFileSafely(path.c_str(), L"new", 3, Utf8, CrLf));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-    holder.reset();
-    EXPECT_EQ(ReadWholeFile(path), "kept");
-    EXPECT_TRUE(Leftovers(folder_, {L"busy.txt"}).empty());
-}
-
 TEST_F(SafeSaveTest, AFileOpenInAnotherProgramThatAllowsWritingIsSavedInPlace) {
     std::wstring path = Path(L"shared.txt");
     WriteAll(path, "old text that is longer");
@@ -256,12 +225,73 @@ TEST_F(SafeSaveTest, AFileOpenInAnotherProgramThatAllowsWritingIsSavedInPlace) {
     }
 }
 
-TEST_F(SafeSaveTest, APathOf260UnitsOrMoreIsRefused) {
-    std::wstring path = folder_ + L"\\" + std::wstring(MAX_PATH, L'n');
-    EXPECT_FALSE(SaveTextFileSafely(path.c_str(), L"x", 1, Utf8, CrLf));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
-    EXPECT_TRUE(Leftovers(folder_, {}).empty());
+// Saves the platform refuses: the failure's code, and the folder and the file exactly as they were (the bytes,
+// the attributes, no temporary file).
+const char kOriginalBytes[] = "original bytes\r\n";
+
+struct RefusedSave {
+    const char* name;
+    // Makes the refusal in folder and gives the path to save to; a handle another program holds goes to holder.
+    std::wstring (*setUp)(const std::wstring& folder, KernelHandle* holder);
+    DWORD error;
+};
+
+class SafeSaveRefusal : public SafeSaveTest, public testing::WithParamInterface<RefusedSave> {};
+
+TEST_P(SafeSaveRefusal, ReportsWhyAndLeavesEverythingAsItWas) {
+    const RefusedSave& c = GetParam();
+    KernelHandle holder;
+    const std::wstring path = c.setUp(folder_, &holder);
+    const std::vector<std::wstring> names = Leftovers(folder_, {});
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+
+    EXPECT_FALSE(SaveTextFileSafely(path.c_str(), L"new", 3, Utf8, CrLf));
+    EXPECT_EQ(GetLastError(), c.error);
+    holder.reset();
+    EXPECT_EQ(GetFileAttributesW(path.c_str()), attributes);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        EXPECT_EQ(ReadWholeFile(path), kOriginalBytes);
+    }
+    EXPECT_TRUE(Leftovers(folder_, names).empty());
+    EXPECT_EQ(Leftovers(folder_, {}).size(), names.size());
 }
+
+std::wstring Original(const std::wstring& folder, const wchar_t* name) {
+    const std::wstring path = folder + L"\\" + name;
+    EXPECT_TRUE(WriteWholeFile(path, kOriginalBytes));
+    return path;
+}
+
+const RefusedSave kRefusedSaves[] = {
+    {.name = "AReadOnlyTarget",
+     .setUp =
+         [](const std::wstring& folder, KernelHandle*) {
+             const std::wstring path = Original(folder, L"locked.txt");
+             EXPECT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+             return path;
+         },
+     .error = ERROR_ACCESS_DENIED},
+    {.name = "AMissingFolder",
+     .setUp = [](const std::wstring& folder, KernelHandle*) { return folder + L"\\no-such-folder\\x.txt"; },
+     .error = ERROR_PATH_NOT_FOUND},
+    // Another program holds the file open and lets nobody write it.
+    {.name = "AnInUseFile",
+     .setUp =
+         [](const std::wstring& folder, KernelHandle* holder) {
+             const std::wstring path = Original(folder, L"busy.txt");
+             holder->reset(
+                 CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+             EXPECT_TRUE(*holder);
+             return path;
+         },
+     .error = ERROR_SHARING_VIOLATION},
+    {.name = "APathOf260UnitsOrMore",
+     .setUp = [](const std::wstring& folder, KernelHandle*) { return folder + L"\\" + std::wstring(MAX_PATH, L'n'); },
+     .error = ERROR_FILENAME_EXCED_RANGE},
+};
+
+INSTANTIATE_TEST_SUITE_P(RefusedSaves, SafeSaveRefusal, testing::ValuesIn(kRefusedSaves),
+                         [](const testing::TestParamInfo<RefusedSave>& info) { return std::string(info.param.name); });
 
 TEST(TemporaryName, SitsBesideTheFileAndFitsInMaxPath) {
     wchar_t name[MAX_PATH];
