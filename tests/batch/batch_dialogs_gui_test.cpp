@@ -4,6 +4,7 @@
 #include "gui_harness.h"
 
 #include <cwchar>
+#include <optional>
 
 #include "shell/editor_state.h"
 #include "batch/batch_dialogs.h"
@@ -66,16 +67,42 @@ std::wstring Info(HWND dialog) {
     return ItemText(dialog, IDC_BATCH_INFO);
 }
 
-std::wstring Chain(std::initializer_list<const wchar_t*> items) {
+std::wstring Chain(const std::vector<std::wstring>& items) {
     std::wstring chain = ResourceText(IDS_CYCLIC_PREVIEW);
     bool first = true;
-    for (const wchar_t* item : items) {
+    for (const std::wstring& item : items) {
         chain += first ? L"[" : L" >> [";
         chain += item;
         chain += L"]";
         first = false;
     }
-    return chain + L" >> [" + *items.begin() + L"]";
+    return chain + L" >> [" + items.front() + L"]";
+}
+
+// A click on one of the Cyclic Replace dialog's list buttons, after selecting the entry select (absent: the
+// selection as it is): the list and the selection it leaves (absent: not checked). After every click the
+// Info box shows the list's chain, or asks for two items, and Replace All is allowed only with two.
+struct ListClick {
+    const char* what;
+    std::optional<int> select = std::nullopt;
+    int button;
+    std::vector<std::wstring> list = {};
+    std::optional<int> selected = std::nullopt;
+};
+
+void RunListClicks(HWND dialog, const std::vector<ListClick>& clicks) {
+    for (const ListClick& c : clicks) {
+        SCOPED_TRACE(c.what);
+        if (c.select)
+            Select(dialog, *c.select);
+        Click(dialog, c.button);
+        EXPECT_EQ(ListTexts(dialog), c.list);
+        if (c.selected) {
+            EXPECT_EQ(Selected(dialog), *c.selected);
+        }
+        EXPECT_EQ(Info(dialog), c.list.size() >= 2 ? Chain(c.list) : ResourceText(IDS_CYCLIC_TOO_FEW));
+        EXPECT_EQ(Enabled(dialog, IDOK), c.list.size() >= 2);
+    }
 }
 
 std::wstring Conflict(int upper, int lower) {
@@ -110,7 +137,8 @@ void AddPairSteps(std::vector<DialogStep>& steps, const std::wstring& find, cons
 
 using BatchDialogTest = MainWindowTest;
 
-TEST_F(BatchDialogTest, CyclicListEditing) {
+// The list grows through the Add Item dialog, which takes no empty item; Cancel stores nothing.
+TEST_F(BatchDialogTest, CyclicListGrowsThroughTheAddItemDialog) {
     SetEditText(L"a b c");
     std::vector<DialogStep> steps;
     steps.push_back({kCyclicCaption, [](HWND d) {
@@ -118,9 +146,11 @@ TEST_F(BatchDialogTest, CyclicListEditing) {
                          EXPECT_TRUE(ListTexts(d).empty());
                          EXPECT_EQ(Info(d), ResourceText(IDS_CYCLIC_TOO_FEW));
                          EXPECT_FALSE(Enabled(d, IDOK));
-                         for (int id : {IDC_BATCH_UP, IDC_BATCH_DOWN, IDC_BATCH_REMOVE})
-                             Click(d, id);
-                         EXPECT_TRUE(ListTexts(d).empty());
+                         RunListClicks(d, {
+                                              {.what = "Up on an empty list", .button = IDC_BATCH_UP},
+                                              {.what = "Down on an empty list", .button = IDC_BATCH_DOWN},
+                                              {.what = "Remove on an empty list", .button = IDC_BATCH_REMOVE},
+                                          });
                          PressButton(d, IDC_BATCH_ADD);
                      }});
     steps.push_back({kAddItemCaption, [](HWND d) {
@@ -168,49 +198,86 @@ TEST_F(BatchDialogTest, CyclicListEditing) {
                      }});
     steps.push_back({kCyclicCaption, [](HWND d) {
                          Sync(d);
-                         using Texts = std::vector<std::wstring>;
-                         EXPECT_EQ(ListTexts(d), (Texts{L"a", L"b", L"c"}));
-                         Click(d, IDC_BATCH_UP); // "c" at index 2 moves up and stays selected
-                         EXPECT_EQ(ListTexts(d), (Texts{L"a", L"c", L"b"}));
-                         EXPECT_EQ(Selected(d), 1);
-                         EXPECT_EQ(Info(d), Chain({L"a", L"c", L"b"}));
-                         Select(d, 0);
-                         Click(d, IDC_BATCH_UP); // the first entry cannot go up
-                         EXPECT_EQ(ListTexts(d), (Texts{L"a", L"c", L"b"}));
-                         Click(d, IDC_BATCH_DOWN);
-                         EXPECT_EQ(ListTexts(d), (Texts{L"c", L"a", L"b"}));
-                         EXPECT_EQ(Selected(d), 1);
-                         Select(d, 2);
-                         Click(d, IDC_BATCH_DOWN); // the last entry cannot go down
-                         EXPECT_EQ(ListTexts(d), (Texts{L"c", L"a", L"b"}));
-                         Select(d, -1);
-                         for (int id : {IDC_BATCH_UP, IDC_BATCH_DOWN, IDC_BATCH_REMOVE})
-                             Click(d, id);
-                         EXPECT_EQ(ListTexts(d), (Texts{L"c", L"a", L"b"})) << "no selection: nothing changes";
-                         // the whole-word box is read only when Replace All is pressed
-                         Check(d, IDC_BATCH_WHOLE_WORD, true);
-                         Click(d, IDC_BATCH_WHOLE_WORD);
-                         EXPECT_EQ(Info(d), Chain({L"c", L"a", L"b"}));
-                         Select(d, 2);
-                         Click(d, IDC_BATCH_REMOVE); // the last entry: nothing selected afterwards
-                         EXPECT_EQ(ListTexts(d), (Texts{L"c", L"a"}));
-                         EXPECT_EQ(Selected(d), -1);
-                         Select(d, 0);
-                         Click(d, IDC_BATCH_REMOVE); // the entry below moves into its place and is selected
-                         EXPECT_EQ(ListTexts(d), (Texts{L"a"}));
-                         EXPECT_EQ(Selected(d), 0);
-                         EXPECT_EQ(Info(d), ResourceText(IDS_CYCLIC_TOO_FEW));
-                         EXPECT_FALSE(Enabled(d, IDOK));
-                         Click(d, IDC_BATCH_REMOVE_ALL);
-                         EXPECT_TRUE(ListTexts(d).empty());
-                         Click(d, IDC_BATCH_REMOVE_ALL); // on an empty list: still empty
-                         EXPECT_TRUE(ListTexts(d).empty());
+                         EXPECT_EQ(ListTexts(d), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+                         EXPECT_EQ(Selected(d), 2) << "the new item is selected";
+                         EXPECT_EQ(Info(d), Chain({L"a", L"b", L"c"}));
                          PressButton(d, IDCANCEL);
                      }});
     DialogAnswerer answerer(steps);
     CyclicReplaceCommand();
     EXPECT_EQ(answerer.Finish(), L"");
     EXPECT_EQ(g_state.cyclicItems, nullptr) << "Cancel stores nothing";
+    EXPECT_EQ(EditText(), L"a b c");
+    EXPECT_EQ(g_state.findReplace.Flags & (FR_WHOLEWORD | FR_MATCHCASE), 0u) << "Cancel keeps the options";
+}
+
+// Up, Down, Remove and Remove All on the selected entry of a stored list; Cancel leaves the stored list.
+TEST_F(BatchDialogTest, CyclicListButtonsEditTheSelectedEntry) {
+    SetEditText(L"a b c");
+    delete g_state.cyclicItems;
+    g_state.cyclicItems = new CyclicItemList{u"a", u"b", u"c"};
+    std::vector<DialogStep> steps;
+    steps.push_back(
+        {kCyclicCaption, [](HWND d) {
+             // the whole-word box is read only when Replace All is pressed
+             Check(d, IDC_BATCH_WHOLE_WORD, true);
+             Click(d, IDC_BATCH_WHOLE_WORD);
+             EXPECT_EQ(Info(d), Chain({L"a", L"b", L"c"}));
+             using Texts = std::vector<std::wstring>;
+             RunListClicks(d,
+                           {
+                               {.what = "Up: the entry moves up and stays selected",
+                                .select = 2,
+                                .button = IDC_BATCH_UP,
+                                .list = Texts{L"a", L"c", L"b"},
+                                .selected = 1},
+                               {.what = "the first entry cannot go up",
+                                .select = 0,
+                                .button = IDC_BATCH_UP,
+                                .list = Texts{L"a", L"c", L"b"},
+                                .selected = 0},
+                               {.what = "Down: the entry moves down and stays selected",
+                                .button = IDC_BATCH_DOWN,
+                                .list = Texts{L"c", L"a", L"b"},
+                                .selected = 1},
+                               {.what = "the last entry cannot go down",
+                                .select = 2,
+                                .button = IDC_BATCH_DOWN,
+                                .list = Texts{L"c", L"a", L"b"},
+                                .selected = 2},
+                               {.what = "no selection: Up changes nothing",
+                                .select = -1,
+                                .button = IDC_BATCH_UP,
+                                .list = Texts{L"c", L"a", L"b"},
+                                .selected = -1},
+                               {.what = "no selection: Down changes nothing",
+                                .button = IDC_BATCH_DOWN,
+                                .list = Texts{L"c", L"a", L"b"},
+                                .selected = -1},
+                               {.what = "no selection: Remove changes nothing",
+                                .button = IDC_BATCH_REMOVE,
+                                .list = Texts{L"c", L"a", L"b"},
+                                .selected = -1},
+                               {.what = "Remove of the last entry: nothing selected afterwards",
+                                .select = 2,
+                                .button = IDC_BATCH_REMOVE,
+                                .list = Texts{L"c", L"a"},
+                                .selected = -1},
+                               {.what = "Remove: the entry below moves into its place and is selected",
+                                .select = 0,
+                                .button = IDC_BATCH_REMOVE,
+                                .list = Texts{L"a"},
+                                .selected = 0},
+                               {.what = "Remove All", .button = IDC_BATCH_REMOVE_ALL, .list = Texts{}},
+                               {.what = "Remove All on an empty list", .button = IDC_BATCH_REMOVE_ALL, .list = Texts{}},
+                           });
+             PressButton(d, IDCANCEL);
+         }});
+    DialogAnswerer answerer(steps);
+    CyclicReplaceCommand();
+    EXPECT_EQ(answerer.Finish(), L"");
+    ASSERT_NE(g_state.cyclicItems, nullptr);
+    EXPECT_EQ(*g_state.cyclicItems, (CyclicItemList{u"a", u"b", u"c"})) << "Cancel leaves the stored list";
     EXPECT_EQ(EditText(), L"a b c");
     EXPECT_EQ(g_state.findReplace.Flags & (FR_WHOLEWORD | FR_MATCHCASE), 0u) << "Cancel keeps the options";
 }
