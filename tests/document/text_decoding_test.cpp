@@ -289,11 +289,11 @@ TEST(ReadTextFile, RegressionFileOf4GiBOrMoreIsRefusedNotTruncated) {
 
 struct LimitCase {
     const char* name;
-    std::string prefix;
+    std::string prefix = "";
     uint64_t size;
-    int statistics; // -1: real test (not reached), 0: scripted FALSE, 1: scripted TRUE
+    int statistics = -1; // -1: real test (not reached), 0: scripted FALSE, 1: scripted TRUE
     uint32_t error;
-    size_t allocationBytes; // 0: no allocation is attempted
+    size_t allocationBytes = 0; // 0: no allocation is attempted
 };
 
 class SizeLimits : public testing::TestWithParam<LimitCase> {};
@@ -332,16 +332,31 @@ TEST_P(SizeLimits, RefuseWhatIsTooLargeAndTryToAllocateTheRest) {
 
 const LimitCase kLimitCases[] = {
     // mark FF FE and 0x7FFFFFFD bytes of data: the largest UTF-16 data, (0x3FFFFFFE + 1) units asked for
-    {"LargestMarkedUtf16", "\xFF\xFE"s, 0x7FFFFFFF, -1, kErrorNotEnoughMemory, 0x7FFFFFFE},
-    {"MarkedUtf16OneByteTooMany", "\xFF\xFE"s, 0x80000000, -1, kErrorFileTooLarge, 0},
-    {"BigEndianOneByteTooMany", "\xFE\xFF"s, 0x80000000, -1, kErrorFileTooLarge, 0},
-    {"MarkedUtf8OneByteTooMany", "\xEF\xBB\xBF"s, 0x3FFFFFFF + 3, -1, kErrorFileTooLarge, 0},
-    {"LargestUnmarkedUtf16", ""s, 0x7FFFFFFD, 1, kErrorNotEnoughMemory, 0x7FFFFFFE},
-    {"UnmarkedUtf16OneByteTooMany", ""s, 0x7FFFFFFE, 1, kErrorFileTooLarge, 0},
+    {.name = "LargestMarkedUtf16",
+     .prefix = "\xFF\xFE"s,
+     .size = 0x7FFFFFFF,
+     .error = kErrorNotEnoughMemory,
+     .allocationBytes = 0x7FFFFFFE},
+    {.name = "MarkedUtf16OneByteTooMany", .prefix = "\xFF\xFE"s, .size = 0x80000000, .error = kErrorFileTooLarge},
+    {.name = "BigEndianOneByteTooMany", .prefix = "\xFE\xFF"s, .size = 0x80000000, .error = kErrorFileTooLarge},
+    {.name = "MarkedUtf8OneByteTooMany",
+     .prefix = "\xEF\xBB\xBF"s,
+     .size = 0x3FFFFFFF + 3,
+     .error = kErrorFileTooLarge},
+    {.name = "LargestUnmarkedUtf16",
+     .size = 0x7FFFFFFD,
+     .statistics = 1,
+     .error = kErrorNotEnoughMemory,
+     .allocationBytes = 0x7FFFFFFE},
+    {.name = "UnmarkedUtf16OneByteTooMany", .size = 0x7FFFFFFE, .statistics = 1, .error = kErrorFileTooLarge},
     // Bytes that are no UTF-8 (ANSI, decoded by the platform into n + 1 units). UTF-8 itself is scanned
     // before its block is sized, so its largest size cannot be simulated; it shares this limit.
-    {"LargestMultibyte", ""s, 0x3FFFFFFE, 0, kErrorNotEnoughMemory, 0x7FFFFFFE},
-    {"MultibyteOneByteTooMany", ""s, 0x3FFFFFFF, 0, kErrorFileTooLarge, 0},
+    {.name = "LargestMultibyte",
+     .size = 0x3FFFFFFE,
+     .statistics = 0,
+     .error = kErrorNotEnoughMemory,
+     .allocationBytes = 0x7FFFFFFE},
+    {.name = "MultibyteOneByteTooMany", .size = 0x3FFFFFFF, .statistics = 0, .error = kErrorFileTooLarge},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SizeLimits, testing::ValuesIn(kLimitCases),
@@ -422,14 +437,16 @@ TEST(ReadTextFile, TextWithoutLoneBreaksKeepsItsFirstBlock) {
     EXPECT_EQ(u"one\r\ntwo", TakeText(services, r.block));
 }
 
+// A read that fails at one step: the size or the mapping with a code, an allocation or a lock (by its
+// index), or the ANSI conversion.
 struct FailureCase {
     const char* name;
     std::string bytes;
-    uint32_t sizeError;
-    uint32_t mapError;
-    int failAllocationAt;
-    int failLockAt;
-    bool failConversion;
+    uint32_t sizeError = 0;
+    uint32_t mapError = 0;
+    int failAllocationAt = -1;
+    int failLockAt = -1;
+    bool failConversion = false;
     uint32_t error;
 };
 
@@ -461,26 +478,29 @@ TEST_P(ReadFailures, ReportTheCodeFreeEverythingAndKeepTheOutputs) {
 }
 
 const FailureCase kFailureCases[] = {
-    {"SizeUnknown", "abc", 6, 0, -1, -1, false, 6},
-    {"MappingRefused", "abc", 0, 5, -1, -1, false, 5},
-    {"EmptyTextBlock", "", 0, 0, 0, -1, false, kErrorNotEnoughMemory},
-    {"DecodedBlock", "a\nb", 0, 0, 0, -1, false, kErrorNotEnoughMemory},
-    {"DecodedBlockLock", "a\nb", 0, 0, -1, 0, false, kErrorNotEnoughMemory},
-    {"Utf16Block",
-     "\xFF\xFE"
-     "a\0",
-     0, 0, 0, -1, false, kErrorNotEnoughMemory},
+    {.name = "SizeUnknown", .bytes = "abc", .sizeError = 6, .error = 6},
+    {.name = "MappingRefused", .bytes = "abc", .mapError = 5, .error = 5},
+    {.name = "EmptyTextBlock", .bytes = "", .failAllocationAt = 0, .error = kErrorNotEnoughMemory},
+    {.name = "DecodedBlock", .bytes = "a\nb", .failAllocationAt = 0, .error = kErrorNotEnoughMemory},
+    {.name = "DecodedBlockLock", .bytes = "a\nb", .failLockAt = 0, .error = kErrorNotEnoughMemory},
+    {.name = "Utf16Block",
+     .bytes = "\xFF\xFE"
+              "a\0",
+     .failAllocationAt = 0,
+     .error = kErrorNotEnoughMemory},
     // mark FF FE, then a LF b and a CR b: UTF-16 with a lone break gets a second block for the rewriting
-    {"NormalisedBlock",
-     "\xFF\xFE"
-     "a\0\n\0b\0"s,
-     0, 0, 1, -1, false, kErrorNotEnoughMemory},
-    {"NormalisedBlockLock",
-     "\xFF\xFE"
-     "a\0\r\0b\0"s,
-     0, 0, -1, 1, false, kErrorNotEnoughMemory},
+    {.name = "NormalisedBlock",
+     .bytes = "\xFF\xFE"
+              "a\0\n\0b\0"s,
+     .failAllocationAt = 1,
+     .error = kErrorNotEnoughMemory},
+    {.name = "NormalisedBlockLock",
+     .bytes = "\xFF\xFE"
+              "a\0\r\0b\0"s,
+     .failLockAt = 1,
+     .error = kErrorNotEnoughMemory},
     // E9 is no UTF-8: the platform's ANSI conversion is asked, and fails
-    {"ConversionGivesNothing", "caf\xE9", 0, 0, -1, -1, true, kErrorNoUnicodeTranslation},
+    {.name = "ConversionGivesNothing", .bytes = "caf\xE9", .failConversion = true, .error = kErrorNoUnicodeTranslation},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, ReadFailures, testing::ValuesIn(kFailureCases),
