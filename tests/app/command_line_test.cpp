@@ -13,16 +13,16 @@ namespace {
 
 struct CommandLineCase {
     const char16_t* text;
-    std::vector<std::u16string> existing; // relative to C:\work\ unless absolute
-    StartupKind kind;
-    bool print;
-    const char16_t* fullPath; // empty for NoFile
-    const char16_t* shownName;
+    std::vector<std::u16string> existing = {}; // relative to C:\work\ unless absolute
+    StartupKind kind = StartupKind::NoFile;
+    bool print = false;
+    const char16_t* fullPath = u""; // empty for NoFile
+    const char16_t* shownName = u"";
 };
 
 class CommandLineTable : public testing::TestWithParam<CommandLineCase> {};
 
-TEST_P(CommandLineTable, GivesTheRequestOfThePart) {
+TEST_P(CommandLineTable, GivesTheStartupRequest) {
     const CommandLineCase& c = GetParam();
     FakeFileQueries files;
     for (const auto& e : c.existing)
@@ -37,37 +37,77 @@ TEST_P(CommandLineTable, GivesTheRequestOfThePart) {
 }
 
 const CommandLineCase kCases[] = {
-    {u"", {}, StartupKind::NoFile, false, u"", u""},
-    {u"   ", {}, StartupKind::NoFile, false, u"", u""},
-    {u"/p", {}, StartupKind::NoFile, true, u"", u""},
-    {u"-", {}, StartupKind::NoFile, false, u"", u""},
-    {u"/p -", {}, StartupKind::NoFile, true, u"", u""},
-    {u"/p notes", {u"notes.txt"}, StartupKind::Open, true, u"C:\\work\\notes.txt", u""},
-    {u"/P notes", {u"notes.txt"}, StartupKind::Open, true, u"C:\\work\\notes.txt", u""},
-    {u"/p new.txt", {}, StartupKind::AskToCreate, true, u"C:\\work\\new.txt", u"new.txt"},
-    {u"notes.md", {}, StartupKind::AskToCreate, false, u"C:\\work\\notes.md", u"notes.md"},
-    {u"notes", {}, StartupKind::AskToCreate, false, u"C:\\work\\notes.txt", u"notes.txt"},
-    {u"notes", {u"notes"}, StartupKind::Open, false, u"C:\\work\\notes", u""},
-    {u"old.files\\notes",
-     {},
-     StartupKind::AskToCreate,
-     false,
-     u"C:\\work\\old.files\\notes.txt",
-     u"old.files\\notes.txt"},
-    {u"old.files/notes", {}, StartupKind::AskToCreate, false, u"C:\\work\\old.files/notes", u"old.files/notes"},
-    {u"\"my notes.txt\"", {u"my notes.txt"}, StartupKind::Open, false, u"C:\\work\\my notes.txt", u""},
-    {u"\"my notes.txtx", {u"my notes.txt"}, StartupKind::Open, false, u"C:\\work\\my notes.txt", u""},
-    {u"-x file.txt", {u"file.txt"}, StartupKind::Open, false, u"C:\\work\\file.txt", u""},
-    {u"/pfile.txt", {u"file.txt"}, StartupKind::Open, true, u"C:\\work\\file.txt", u""},
-    {u"/px.txt", {u"x.txt"}, StartupKind::Open, true, u"C:\\work\\x.txt", u""},
-    {u"file.txt /p", {}, StartupKind::AskToCreate, false, u"C:\\work\\file.txt /p", u"file.txt /p"},
-    {u"\tnotes.txt", {u"notes.txt"}, StartupKind::AskToCreate, false, u"C:\\work\\\tnotes.txt", u"\tnotes.txt"},
-    {u"  C:\\docs\\a.txt", {u"C:\\docs\\a.txt"}, StartupKind::Open, false, u"C:\\docs\\a.txt", u""},
-    {u"folder", {u"folder"}, StartupKind::Open, false, u"C:\\work\\folder", u""},
+    {.text = u""},
+    {.text = u"   "},
+    {.text = u"/p", .print = true},
+    {.text = u"-"},
+    {.text = u"/p -", .print = true},
+    {.text = u"/p notes",
+     .existing = {u"notes.txt"},
+     .kind = StartupKind::Open,
+     .print = true,
+     .fullPath = u"C:\\work\\notes.txt"},
+    {.text = u"/P notes",
+     .existing = {u"notes.txt"},
+     .kind = StartupKind::Open,
+     .print = true,
+     .fullPath = u"C:\\work\\notes.txt"},
+    {.text = u"/p new.txt",
+     .kind = StartupKind::AskToCreate,
+     .print = true,
+     .fullPath = u"C:\\work\\new.txt",
+     .shownName = u"new.txt"},
+    {.text = u"notes.md",
+     .kind = StartupKind::AskToCreate,
+     .fullPath = u"C:\\work\\notes.md",
+     .shownName = u"notes.md"},
+    {.text = u"notes", .kind = StartupKind::AskToCreate, .fullPath = u"C:\\work\\notes.txt", .shownName = u"notes.txt"},
+    {.text = u"notes", .existing = {u"notes"}, .kind = StartupKind::Open, .fullPath = u"C:\\work\\notes"},
+    {.text = u"old.files\\notes",
+     .kind = StartupKind::AskToCreate,
+     .fullPath = u"C:\\work\\old.files\\notes.txt",
+     .shownName = u"old.files\\notes.txt"},
+    {.text = u"old.files/notes",
+     .kind = StartupKind::AskToCreate,
+     .fullPath = u"C:\\work\\old.files/notes",
+     .shownName = u"old.files/notes"},
+    {.text = u"\"my notes.txt\"",
+     .existing = {u"my notes.txt"},
+     .kind = StartupKind::Open,
+     .fullPath = u"C:\\work\\my notes.txt"},
+    {.text = u"\"my notes.txtx",
+     .existing = {u"my notes.txt"},
+     .kind = StartupKind::Open,
+     .fullPath = u"C:\\work\\my notes.txt"},
+    {.text = u"-x file.txt", .existing = {u"file.txt"}, .kind = StartupKind::Open, .fullPath = u"C:\\work\\file.txt"},
+    {.text = u"/pfile.txt",
+     .existing = {u"file.txt"},
+     .kind = StartupKind::Open,
+     .print = true,
+     .fullPath = u"C:\\work\\file.txt"},
+    {.text = u"/px.txt",
+     .existing = {u"x.txt"},
+     .kind = StartupKind::Open,
+     .print = true,
+     .fullPath = u"C:\\work\\x.txt"},
+    {.text = u"file.txt /p",
+     .kind = StartupKind::AskToCreate,
+     .fullPath = u"C:\\work\\file.txt /p",
+     .shownName = u"file.txt /p"},
+    {.text = u"\tnotes.txt",
+     .existing = {u"notes.txt"},
+     .kind = StartupKind::AskToCreate,
+     .fullPath = u"C:\\work\\\tnotes.txt",
+     .shownName = u"\tnotes.txt"},
+    {.text = u"  C:\\docs\\a.txt",
+     .existing = {u"C:\\docs\\a.txt"},
+     .kind = StartupKind::Open,
+     .fullPath = u"C:\\docs\\a.txt"},
+    {.text = u"folder", .existing = {u"folder"}, .kind = StartupKind::Open, .fullPath = u"C:\\work\\folder"},
     // An empty name, quoted or with its quote alone, names no file (it used to ask to create ".txt").
-    {u"\"\"", {}, StartupKind::NoFile, false, u"", u""},
-    {u"\"", {}, StartupKind::NoFile, false, u"", u""},
-    {u"/p \"\"", {}, StartupKind::NoFile, true, u"", u""},
+    {.text = u"\"\""},
+    {.text = u"\""},
+    {.text = u"/p \"\"", .print = true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Part, CommandLineTable, testing::ValuesIn(kCases));

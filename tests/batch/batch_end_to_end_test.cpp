@@ -170,11 +170,16 @@ TEST(BatchEndToEnd, NonAsciiItemsAreFoundAndExpanded) {
         uint32_t start, end; // the occurrence in text
         std::u16string substituted;
     } const cases[] = {
-        {{u"猫", u"犬"}, 0, u"子猫だ", 1, 2, u"犬"},
-        {{u"猫", u"犬"}, 1, u"の 猫 だ", 2, 3, u"犬"},
-        {{u"東京", u"大阪"}, 1, u"東京", 0, 2, u"大阪"},
-        {{u"café", u"thé"}, 1, u"un café.", 3, 7, u"thé"},
-        {{u"\U00020BB7", u"x"}, 1, u" \U00020BB7 ", 1, 3, u"x"},
+        {.items = {u"猫", u"犬"}, .wholeWord = 0, .text = u"子猫だ", .start = 1, .end = 2, .substituted = u"犬"},
+        {.items = {u"猫", u"犬"}, .wholeWord = 1, .text = u"の 猫 だ", .start = 2, .end = 3, .substituted = u"犬"},
+        {.items = {u"東京", u"大阪"}, .wholeWord = 1, .text = u"東京", .start = 0, .end = 2, .substituted = u"大阪"},
+        {.items = {u"café", u"thé"}, .wholeWord = 1, .text = u"un café.", .start = 3, .end = 7, .substituted = u"thé"},
+        {.items = {u"\U00020BB7", u"x"},
+         .wholeWord = 1,
+         .text = u" \U00020BB7 ",
+         .start = 1,
+         .end = 3,
+         .substituted = u"x"},
     };
     for (const Case& c : cases) {
         const BatchReplacement built = BuildCyclicReplacement(c.items, c.wholeWord, u"", u"");

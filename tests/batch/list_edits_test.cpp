@@ -2,19 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
 
 using List = std::vector<std::string>;
 
+// An edit of the list before with the entry selection selected: whether it changed the list, the new
+// selection (read only when it did) and the list after it.
 struct EditCase {
     const char* name;
     List before;
     int selection;
-    bool changed;
-    int newSelection;
-    List after;
+    bool changed = false;
+    int newSelection = 0;
+    std::optional<List> after = std::nullopt; // absent: the list as it was
 };
 
 void CheckEdit(const EditCase& c, ListEdit (*edit)(List&, int)) {
@@ -24,17 +27,22 @@ void CheckEdit(const EditCase& c, ListEdit (*edit)(List&, int)) {
     if (c.changed) {
         EXPECT_EQ(result.selection, c.newSelection) << c.name;
     }
-    EXPECT_EQ(list, c.after) << c.name;
+    EXPECT_EQ(list, c.after.value_or(c.before)) << c.name;
 }
 
 TEST(ListEdits, Up) {
     const EditCase cases[] = {
-        {"NoSelection", {"a", "b", "c"}, -1, false, 0, {"a", "b", "c"}},
-        {"First", {"a", "b", "c"}, 0, false, 0, {"a", "b", "c"}},
-        {"Index2", {"a", "b", "c"}, 2, true, 1, {"a", "c", "b"}},
-        {"Index1", {"a", "b", "c"}, 1, true, 0, {"b", "a", "c"}},
-        {"PastTheEnd", {"a", "b"}, 2, false, 0, {"a", "b"}},
-        {"Empty", {}, 0, false, 0, {}},
+        {.name = "NoSelection", .before = {"a", "b", "c"}, .selection = -1},
+        {.name = "First", .before = {"a", "b", "c"}, .selection = 0},
+        {.name = "Index2",
+         .before = {"a", "b", "c"},
+         .selection = 2,
+         .changed = true,
+         .newSelection = 1,
+         .after = List{"a", "c", "b"}},
+        {.name = "Index1", .before = {"a", "b", "c"}, .selection = 1, .changed = true, .after = List{"b", "a", "c"}},
+        {.name = "PastTheEnd", .before = {"a", "b"}, .selection = 2},
+        {.name = "Empty", .before = {}, .selection = 0},
     };
     for (const EditCase& c : cases)
         CheckEdit(c, &MoveEntryUp<std::string>);
@@ -42,11 +50,21 @@ TEST(ListEdits, Up) {
 
 TEST(ListEdits, Down) {
     const EditCase cases[] = {
-        {"NoSelection", {"a", "b", "c"}, -1, false, 0, {"a", "b", "c"}},
-        {"Last", {"a", "b", "c"}, 2, false, 0, {"a", "b", "c"}},
-        {"First", {"a", "b", "c"}, 0, true, 1, {"b", "a", "c"}},
-        {"Middle", {"a", "b", "c"}, 1, true, 2, {"a", "c", "b"}},
-        {"Single", {"a"}, 0, false, 0, {"a"}},
+        {.name = "NoSelection", .before = {"a", "b", "c"}, .selection = -1},
+        {.name = "Last", .before = {"a", "b", "c"}, .selection = 2},
+        {.name = "First",
+         .before = {"a", "b", "c"},
+         .selection = 0,
+         .changed = true,
+         .newSelection = 1,
+         .after = List{"b", "a", "c"}},
+        {.name = "Middle",
+         .before = {"a", "b", "c"},
+         .selection = 1,
+         .changed = true,
+         .newSelection = 2,
+         .after = List{"a", "c", "b"}},
+        {.name = "Single", .before = {"a"}, .selection = 0},
     };
     for (const EditCase& c : cases)
         CheckEdit(c, &MoveEntryDown<std::string>);
@@ -54,12 +72,22 @@ TEST(ListEdits, Down) {
 
 TEST(ListEdits, Remove) {
     const EditCase cases[] = {
-        {"NoSelection", {"a", "b"}, -1, false, 0, {"a", "b"}},
-        {"First", {"a", "b", "c"}, 0, true, 0, {"b", "c"}},
-        {"Middle", {"a", "b", "c"}, 1, true, 1, {"a", "c"}},
-        {"LastLeavesNoSelection", {"a", "b", "c"}, 2, true, -1, {"a", "b"}},
-        {"Only", {"a"}, 0, true, -1, {}},
-        {"PastTheEnd", {"a"}, 1, false, 0, {"a"}},
+        {.name = "NoSelection", .before = {"a", "b"}, .selection = -1},
+        {.name = "First", .before = {"a", "b", "c"}, .selection = 0, .changed = true, .after = List{"b", "c"}},
+        {.name = "Middle",
+         .before = {"a", "b", "c"},
+         .selection = 1,
+         .changed = true,
+         .newSelection = 1,
+         .after = List{"a", "c"}},
+        {.name = "LastLeavesNoSelection",
+         .before = {"a", "b", "c"},
+         .selection = 2,
+         .changed = true,
+         .newSelection = -1,
+         .after = List{"a", "b"}},
+        {.name = "Only", .before = {"a"}, .selection = 0, .changed = true, .newSelection = -1, .after = List{}},
+        {.name = "PastTheEnd", .before = {"a"}, .selection = 1},
     };
     for (const EditCase& c : cases)
         CheckEdit(c, &RemoveEntry<std::string>);

@@ -97,28 +97,68 @@ TEST_F(OutsideChangesTest, EachChangeAndAnswerWithTheDocumentModifiedOrNot) {
     const std::wstring program = ResourceText(IDS_PROGRAM_NAME);
     const struct {
         const char* what;
-        const wchar_t* command; // run by another program in the file's folder
-        const wchar_t* typed;   // typed here first (modified), or nothing
+        const wchar_t* command;     // run by another program in the file's folder
+        const wchar_t* typed = L""; // typed here first (modified), or nothing
         UINT question;
         int answer;
         const wchar_t* text; // the document afterwards
-        bool modified;
+        bool modified = false;
         const char* onDisk; // what the other program left, which nothing here overwrites
     } cases[] = {
-        {"changed, Yes", L"echo other>notes.txt", L"", IDS_FILE_CHANGED_RELOAD, IDYES, L"other\r\n", false,
-         "other\r\n"},
-        {"changed, No", L"echo other>notes.txt", L"", IDS_FILE_CHANGED_RELOAD, IDNO, L"first\r\n", false, "other\r\n"},
-        {"grown, Yes", L"echo second>>notes.txt", L"", IDS_FILE_CHANGED_RELOAD, IDYES, L"first\r\nsecond\r\n", false,
-         "first\r\nsecond\r\n"},
-        {"truncated, Yes", L"type nul>notes.txt", L"", IDS_FILE_CHANGED_RELOAD, IDYES, L"", false, ""},
-        {"changed, modified, Yes", L"echo other>notes.txt", L"x", IDS_FILE_CHANGED_RELOAD_LOSING, IDYES, L"other\r\n",
-         false, "other\r\n"},
-        {"changed, modified, No", L"echo other>notes.txt", L"x", IDS_FILE_CHANGED_RELOAD_LOSING, IDNO, L"xfirst\r\n",
-         true, "other\r\n"},
-        {"grown, modified, No", L"echo second>>notes.txt", L"x", IDS_FILE_CHANGED_RELOAD_LOSING, IDNO, L"xfirst\r\n",
-         true, "first\r\nsecond\r\n"},
-        {"truncated, modified, Yes", L"type nul>notes.txt", L"x", IDS_FILE_CHANGED_RELOAD_LOSING, IDYES, L"", false,
-         ""},
+        {.what = "changed, Yes",
+         .command = L"echo other>notes.txt",
+         .question = IDS_FILE_CHANGED_RELOAD,
+         .answer = IDYES,
+         .text = L"other\r\n",
+         .onDisk = "other\r\n"},
+        {.what = "changed, No",
+         .command = L"echo other>notes.txt",
+         .question = IDS_FILE_CHANGED_RELOAD,
+         .answer = IDNO,
+         .text = L"first\r\n",
+         .onDisk = "other\r\n"},
+        {.what = "grown, Yes",
+         .command = L"echo second>>notes.txt",
+         .question = IDS_FILE_CHANGED_RELOAD,
+         .answer = IDYES,
+         .text = L"first\r\nsecond\r\n",
+         .onDisk = "first\r\nsecond\r\n"},
+        {.what = "truncated, Yes",
+         .command = L"type nul>notes.txt",
+         .question = IDS_FILE_CHANGED_RELOAD,
+         .answer = IDYES,
+         .text = L"",
+         .onDisk = ""},
+        {.what = "changed, modified, Yes",
+         .command = L"echo other>notes.txt",
+         .typed = L"x",
+         .question = IDS_FILE_CHANGED_RELOAD_LOSING,
+         .answer = IDYES,
+         .text = L"other\r\n",
+         .onDisk = "other\r\n"},
+        {.what = "changed, modified, No",
+         .command = L"echo other>notes.txt",
+         .typed = L"x",
+         .question = IDS_FILE_CHANGED_RELOAD_LOSING,
+         .answer = IDNO,
+         .text = L"xfirst\r\n",
+         .modified = true,
+         .onDisk = "other\r\n"},
+        {.what = "grown, modified, No",
+         .command = L"echo second>>notes.txt",
+         .typed = L"x",
+         .question = IDS_FILE_CHANGED_RELOAD_LOSING,
+         .answer = IDNO,
+         .text = L"xfirst\r\n",
+         .modified = true,
+         .onDisk = "first\r\nsecond\r\n"},
+        {.what = "truncated, modified, Yes",
+         .command = L"type nul>notes.txt",
+         .typed = L"x",
+         .question = IDS_FILE_CHANGED_RELOAD_LOSING,
+         .answer = IDYES,
+         .text = L"",
+         .onDisk = ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

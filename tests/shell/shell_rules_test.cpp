@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -48,34 +49,34 @@ TEST(ShellRules, StatusBarPartsWidenForTheirTextsAndTheGrip) {
     const struct {
         int32_t width, dpi;
         StatusBarTextWidths texts;
-        int32_t edge0, edge1, edge2;
+        std::array<int32_t, 3> edges; // of the position, zoom and line-ending parts
     } cases[] = {
         // Parts 120 (the text's 110 is narrower), 60, 140, 160 + 17 = 177.
-        {1000, 96, {{100, 0, 130, 150}, 17}, 623, 683, 823},
-        {300, 96, {{100, 0, 130, 150}, 17}, 120, 180, 320},
-        {497, 96, {{100, 0, 130, 150}, 17}, 120, 180, 320},
-        {498, 96, {{100, 0, 130, 150}, 17}, 121, 181, 321},
+        {.width = 1000, .dpi = 96, .texts = {{100, 0, 130, 150}, 17}, .edges = {623, 683, 823}},
+        {.width = 300, .dpi = 96, .texts = {{100, 0, 130, 150}, 17}, .edges = {120, 180, 320}},
+        {.width = 497, .dpi = 96, .texts = {{100, 0, 130, 150}, 17}, .edges = {120, 180, 320}},
+        {.width = 498, .dpi = 96, .texts = {{100, 0, 130, 150}, 17}, .edges = {121, 181, 321}},
         // A wide position sample widens the first part too, which only counts in a narrow window.
-        {1000, 96, {{200, 0, 0, 0}, 17}, 700, 760, 880},
-        {300, 96, {{200, 0, 0, 0}, 17}, 210, 270, 390},
+        {.width = 1000, .dpi = 96, .texts = {{200, 0, 0, 0}, 17}, .edges = {700, 760, 880}},
+        {.width = 300, .dpi = 96, .texts = {{200, 0, 0, 0}, 17}, .edges = {210, 270, 390}},
         // The grip alone widens nothing: without a measured text the part keeps its width.
-        {1000, 96, {{0, 0, 0, 0}, 17}, 700, 760, 880},
+        {.width = 1000, .dpi = 96, .texts = {{0, 0, 0, 0}, 17}, .edges = {700, 760, 880}},
         // Texts that just fit their scaled widths, and ones a pixel wider.
-        {1000, 96, {{0, 50, 110, 93}, 17}, 700, 760, 880},
-        {1000, 96, {{0, 51, 0, 0}, 17}, 699, 760, 880},
-        {1000, 96, {{0, 0, 111, 94}, 17}, 698, 758, 879},
+        {.width = 1000, .dpi = 96, .texts = {{0, 50, 110, 93}, 17}, .edges = {700, 760, 880}},
+        {.width = 1000, .dpi = 96, .texts = {{0, 51, 0, 0}, 17}, .edges = {699, 760, 880}},
+        {.width = 1000, .dpi = 96, .texts = {{0, 0, 111, 94}, 17}, .edges = {698, 758, 879}},
         // 192 dpi: 20 pixels around a text, the parts at least 240 and 120: 270, 120, 240, 320 + 34 = 354.
-        {2000, 192, {{250, 30, 200, 300}, 34}, 1286, 1406, 1646},
-        {500, 192, {{250, 30, 200, 300}, 34}, 270, 390, 630},
+        {.width = 2000, .dpi = 192, .texts = {{250, 30, 200, 300}, 34}, .edges = {1286, 1406, 1646}},
+        {.width = 500, .dpi = 192, .texts = {{250, 30, 200, 300}, 34}, .edges = {270, 390, 630}},
         // 144 dpi: 15 pixels around a text; 180, 90, 195, 215 + 25 = 240, then a zoom text of 80.
-        {1000, 144, {{0, 0, 180, 200}, 25}, 475, 565, 760},
-        {1000, 144, {{0, 80, 0, 0}, 25}, 545, 640, 820},
+        {.width = 1000, .dpi = 144, .texts = {{0, 0, 180, 200}, 25}, .edges = {475, 565, 760}},
+        {.width = 1000, .dpi = 144, .texts = {{0, 80, 0, 0}, 25}, .edges = {545, 640, 820}},
     };
     for (auto& c : cases) {
         const StatusBarEdges e = ComputeStatusBarEdges(c.width, c.dpi, c.texts);
-        EXPECT_EQ(e.edges[kStatusPartPosition], c.edge0) << "width " << c.width << " at " << c.dpi << " dpi";
-        EXPECT_EQ(e.edges[kStatusPartZoom], c.edge1) << "width " << c.width << " at " << c.dpi << " dpi";
-        EXPECT_EQ(e.edges[kStatusPartLineEnding], c.edge2) << "width " << c.width << " at " << c.dpi << " dpi";
+        EXPECT_EQ(e.edges[kStatusPartPosition], c.edges[0]) << "width " << c.width << " at " << c.dpi << " dpi";
+        EXPECT_EQ(e.edges[kStatusPartZoom], c.edges[1]) << "width " << c.width << " at " << c.dpi << " dpi";
+        EXPECT_EQ(e.edges[kStatusPartLineEnding], c.edges[2]) << "width " << c.width << " at " << c.dpi << " dpi";
         EXPECT_EQ(e.edges[kStatusPartEncoding], -1);
     }
 }
