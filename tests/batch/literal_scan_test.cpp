@@ -319,36 +319,70 @@ TEST(LiteralScan, KnownCasesGiveTheLibrarysResult) {
     struct Case {
         const char* name;
         ReplacePairList pairs;
-        bool matchCase;
-        int wholeWord;
+        bool matchCase = false;
+        int wholeWord = 0;
         std::u16string text;
         std::u16string expected;
     } const cases[] = {
         // the Kelvin sign and long s are in the classes of k and s; sharp s is not "ss" (no multi-character
         // folding) but matches its capital
-        {"KelvinSign", {{u"k", u"x"}}, false, 0, u"k K \u212A", u"x x x"},
-        {"KelvinSignFindsK", {{u"\u212A", u"x"}}, false, 0, u"k K \u212A", u"x x x"},
-        {"LongS", {{u"sun", u"x"}}, false, 0, u"\u017Fun SUN", u"x x"},
-        {"SharpS", {{u"\u00DF", u"x"}}, false, 0, u"\u00DF \u1E9E ss SS", u"x x ss SS"},
-        {"Sigmas", {{u"\u03C3", u"x"}}, false, 0, u"\u03C3\u03C2\u03A3", u"xxx"},
-        {"DottedAndDotlessI", {{u"i", u"x"}}, false, 0, u"iI\u0130\u0131", u"xx\u0130\u0131"},
-        {"DeseretPair", {{u"\U00010400", u"x"}}, false, 0, u"\U00010428\U00010400", u"xx"},
-        {"MatchCaseFoldsNothing", {{u"k", u"x"}}, true, 0, u"k K \u212A", u"x K \u212A"},
+        {.name = "KelvinSign", .pairs = {{u"k", u"x"}}, .text = u"k K \u212A", .expected = u"x x x"},
+        {.name = "KelvinSignFindsK", .pairs = {{u"\u212A", u"x"}}, .text = u"k K \u212A", .expected = u"x x x"},
+        {.name = "LongS", .pairs = {{u"sun", u"x"}}, .text = u"\u017Fun SUN", .expected = u"x x"},
+        {.name = "SharpS", .pairs = {{u"\u00DF", u"x"}}, .text = u"\u00DF \u1E9E ss SS", .expected = u"x x ss SS"},
+        {.name = "Sigmas", .pairs = {{u"\u03C3", u"x"}}, .text = u"\u03C3\u03C2\u03A3", .expected = u"xxx"},
+        {.name = "DottedAndDotlessI",
+         .pairs = {{u"i", u"x"}},
+         .text = u"iI\u0130\u0131",
+         .expected = u"xx\u0130\u0131"},
+        {.name = "DeseretPair", .pairs = {{u"\U00010400", u"x"}}, .text = u"\U00010428\U00010400", .expected = u"xx"},
+        {.name = "MatchCaseFoldsNothing",
+         .pairs = {{u"k", u"x"}},
+         .matchCase = true,
+         .text = u"k K \u212A",
+         .expected = u"x K \u212A"},
         // whole word reads the text's character: the Kelvin sign is a letter, so between two letters it is no
         // whole word, and between a blank and the end it is one
-        {"WholeWordKelvinIsALetter", {{u"k", u"x"}}, false, 1, u"a\u212Ab k \u212A", u"a\u212Ab x x"},
+        {.name = "WholeWordKelvinIsALetter",
+         .pairs = {{u"k", u"x"}},
+         .wholeWord = 1,
+         .text = u"a\u212Ab k \u212A",
+         .expected = u"a\u212Ab x x"},
         // the first in list order wins at a position, not the longest
-        {"EarlierPrefixWins", {{u"a", u"1"}, {u"ab", u"2"}}, true, 0, u"ab", u"1b"},
-        {"LongerFirstWins", {{u"ab", u"2"}, {u"a", u"1"}}, true, 0, u"ab a", u"2 1"},
-        {"CaseVariantsShareAPosition", {{u"AB", u"1"}, {u"ab", u"2"}}, false, 0, u"ab", u"1"},
-        {"DuplicateUsesTheFirst", {{u"a", u"1"}, {u"a", u"2"}}, true, 0, u"aa", u"11"},
+        {.name = "EarlierPrefixWins",
+         .pairs = {{u"a", u"1"}, {u"ab", u"2"}},
+         .matchCase = true,
+         .text = u"ab",
+         .expected = u"1b"},
+        {.name = "LongerFirstWins",
+         .pairs = {{u"ab", u"2"}, {u"a", u"1"}},
+         .matchCase = true,
+         .text = u"ab a",
+         .expected = u"2 1"},
+        {.name = "CaseVariantsShareAPosition",
+         .pairs = {{u"AB", u"1"}, {u"ab", u"2"}},
+         .text = u"ab",
+         .expected = u"1"},
+        {.name = "DuplicateUsesTheFirst",
+         .pairs = {{u"a", u"1"}, {u"a", u"2"}},
+         .matchCase = true,
+         .text = u"aa",
+         .expected = u"11"},
         // an occurrence never begins or ends inside a CR LF or a surrogate pair
-        {"LfOfCrLf", {{u"\n", u"x"}}, true, 0, u"a\r\nb\n", u"a\r\nbx"},
-        {"CrOfCrLf", {{u"\r", u"x"}}, true, 0, u"a\r\nb\r", u"a\r\nbx"},
-        {"CrLf", {{u"\r\n", u"x"}}, true, 0, u"a\r\nb", u"axb"},
-        {"EndingCrRefusesThePosition", {{u"a\r", u"x"}, {u"a", u"y"}}, true, 0, u"a\r\na", u"a\r\ny"},
+        {.name = "LfOfCrLf", .pairs = {{u"\n", u"x"}}, .matchCase = true, .text = u"a\r\nb\n", .expected = u"a\r\nbx"},
+        {.name = "CrOfCrLf", .pairs = {{u"\r", u"x"}}, .matchCase = true, .text = u"a\r\nb\r", .expected = u"a\r\nbx"},
+        {.name = "CrLf", .pairs = {{u"\r\n", u"x"}}, .matchCase = true, .text = u"a\r\nb", .expected = u"axb"},
+        {.name = "EndingCrRefusesThePosition",
+         .pairs = {{u"a\r", u"x"}, {u"a", u"y"}},
+         .matchCase = true,
+         .text = u"a\r\na",
+         .expected = u"a\r\ny"},
         // replacement syntax in the texts is put in literally
-        {"ReplacementSyntax", {{u"$", u"${1:+a:b}"}, {u"\\", u"\\U:"}}, true, 0, u"$\\", u"${1:+a:b}\\U:"},
+        {.name = "ReplacementSyntax",
+         .pairs = {{u"$", u"${1:+a:b}"}, {u"\\", u"\\U:"}},
+         .matchCase = true,
+         .text = u"$\\",
+         .expected = u"${1:+a:b}\\U:"},
     };
     for (const Case& c : cases) {
         const BatchReplacement built = BuildMultipleReplacement(c.pairs, c.wholeWord, u"", u"");
