@@ -19,9 +19,28 @@ struct FindCase {
     bool notEmptyAtStart = false;
 };
 
-TEST(RegexMatcherFindNext, TableOfCases) {
-    const std::u16string pair = u"\U0001F600"; // one character outside the BMP: D83D DE00
-    const std::vector<FindCase> cases = {
+void RunFindCases(const std::vector<FindCase>& cases) {
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegexMatcher matcher;
+        ASSERT_TRUE(matcher.Compile(c.pattern.c_str(), c.ignoreCase, nullptr));
+        uint32_t s = 777, e = 777;
+        bool found =
+            matcher.FindNext(c.text.data(), static_cast<uint32_t>(c.text.size()), c.start, &s, &e, c.notEmptyAtStart);
+        EXPECT_EQ(found, c.found);
+        if (c.found) {
+            EXPECT_EQ(s, c.matchStart);
+            EXPECT_EQ(e, c.matchEnd);
+        } else {
+            EXPECT_EQ(s, 777u) << "out-parameters are written only on success";
+            EXPECT_EQ(e, 777u);
+        }
+    }
+}
+
+// Empty matches are matches, and a start at or past the end of the text.
+TEST(RegexMatcherFindNext, EmptyMatchesAndTheTextsEnd) {
+    RunFindCases({
         // Empty matches are matches; going on after one, the next may not be empty at the same place.
         {.name = "x* over ab x: the empty match at the start", .pattern = u"x*", .text = u"ab x"},
         {.name = "x* after an empty match at 0: the next empty one",
@@ -83,6 +102,13 @@ TEST(RegexMatcherFindNext, TableOfCases) {
          .text = u"",
          .found = false,
          .notEmptyAtStart = true},
+    });
+}
+
+// A surrogate pair is one character and a CR LF one line break: no match starts or ends inside one.
+TEST(RegexMatcherFindNext, SurrogatePairsAndCrLf) {
+    const std::u16string pair = u"\U0001F600"; // one character outside the BMP: D83D DE00
+    RunFindCases({
         // After the empty match at 0 the search steps over the whole pair, not into it.
         {.name = "empty matches step over a surrogate pair whole",
          .pattern = u"x*",
@@ -134,6 +160,12 @@ TEST(RegexMatcherFindNext, TableOfCases) {
          .start = 3,
          .matchStart = 4,
          .matchEnd = 5},
+    });
+}
+
+// The library's case folding, line ends in CR LF, and what a pattern sees around its start.
+TEST(RegexMatcherFindNext, CaseLinesAndLookAround) {
+    RunFindCases({
         {.name = "ignore case uses the library's folding",
          .pattern = u"\u00E9",
          .ignoreCase = true,
@@ -159,23 +191,7 @@ TEST(RegexMatcherFindNext, TableOfCases) {
          .start = 1,
          .matchStart = 1,
          .matchEnd = 2},
-    };
-    for (const FindCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        RegexMatcher matcher;
-        ASSERT_TRUE(matcher.Compile(c.pattern.c_str(), c.ignoreCase, nullptr));
-        uint32_t s = 777, e = 777;
-        bool found =
-            matcher.FindNext(c.text.data(), static_cast<uint32_t>(c.text.size()), c.start, &s, &e, c.notEmptyAtStart);
-        EXPECT_EQ(found, c.found);
-        if (c.found) {
-            EXPECT_EQ(s, c.matchStart);
-            EXPECT_EQ(e, c.matchEnd);
-        } else {
-            EXPECT_EQ(s, 777u) << "out-parameters are written only on success";
-            EXPECT_EQ(e, 777u);
-        }
-    }
+    });
 }
 
 TEST(RegexMatcherFindNext, PrevalidatedAgreesOnValidText) {
