@@ -37,10 +37,30 @@ struct DpiCase {
     int listEntryHeight;
 };
 constexpr DpiCase kDpiCases[] = {
-    {96, -13, {-1, -27, -67}, 120, 60, 24},
-    {120, -17, {-2, -33, -83}, 150, 75, 30},
-    {144, -20, {-2, -40, -100}, 180, 90, 36},
-    {192, -27, {-3, -53, -133}, 240, 120, 48},
+    {.dpi = 96,
+     .fontHeight = -13,
+     .zoomedHeights = {-1, -27, -67},
+     .partMinimum = 120,
+     .zoomPartMinimum = 60,
+     .listEntryHeight = 24},
+    {.dpi = 120,
+     .fontHeight = -17,
+     .zoomedHeights = {-2, -33, -83},
+     .partMinimum = 150,
+     .zoomPartMinimum = 75,
+     .listEntryHeight = 30},
+    {.dpi = 144,
+     .fontHeight = -20,
+     .zoomedHeights = {-2, -40, -100},
+     .partMinimum = 180,
+     .zoomPartMinimum = 90,
+     .listEntryHeight = 36},
+    {.dpi = 192,
+     .fontHeight = -27,
+     .zoomedHeights = {-3, -53, -133},
+     .partMinimum = 240,
+     .zoomPartMinimum = 120,
+     .listEntryHeight = 48},
 };
 
 const DpiCase* CaseFor(UINT dpi) {

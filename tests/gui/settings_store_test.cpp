@@ -196,17 +196,22 @@ TEST_F(SettingsStoreTest, AFontOrRectangleNoUserCouldHaveMadeFallsBackAndIsNotSa
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &screen, 0));
     const struct {
         const char* what;
-        DWORD pointSize, escapement;
-        DWORD x, width, height;
-        bool fontKept, rectangleKept;
+        DWORD pointSize = 120, escapement = 0;
+        DWORD x, width = 640, height = 480;
+        bool fontKept = true, rectangleKept = true;
     } cases[] = {
-        {"the issue's font and rectangle", 20000, 900, 50000, 640, 480, false, false},
-        {"a negative width", 120, 0, 50000, 0xFFFFFF9Cu, 480, true, false},
-        {"a huge width", 120, 0, 50000, 0x7FFFFFFF, 480, true, false},
-        {"right of every monitor", 120, 0, static_cast<DWORD>(screen.right + 10), 640, 480, true, false},
-        {"left of every monitor", 120, 0, static_cast<DWORD>(-700), 640, 480, true, false},
-        {"partly on the monitor: kept", 120, 0, static_cast<DWORD>(-600), 640, 480, true, true},
-        {"a font turned on its side, a good rectangle", 120, 2700, 40, 640, 480, false, true},
+        {.what = "the issue's font and rectangle",
+         .pointSize = 20000,
+         .escapement = 900,
+         .x = 50000,
+         .fontKept = false,
+         .rectangleKept = false},
+        {.what = "a negative width", .x = 50000, .width = 0xFFFFFF9Cu, .rectangleKept = false},
+        {.what = "a huge width", .x = 50000, .width = 0x7FFFFFFF, .rectangleKept = false},
+        {.what = "right of every monitor", .x = static_cast<DWORD>(screen.right + 10), .rectangleKept = false},
+        {.what = "left of every monitor", .x = static_cast<DWORD>(-700), .rectangleKept = false},
+        {.what = "partly on the monitor: kept", .x = static_cast<DWORD>(-600)},
+        {.what = "a font turned on its side, a good rectangle", .escapement = 2700, .x = 40, .fontKept = false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1558,16 +1558,25 @@ TEST(FindOrReplaceWrapAround, NotFoundOnlyWhenTheDocumentHoldsNone) {
         std::u16string text;
         Range from;
         std::u16string find;
-        uint32_t flags;
-        bool regex;
+        uint32_t flags = kDown;
+        bool regex = false;
     } cases[] = {
-        {"plain down", u"abc", {1, 1}, u"z", kDown, false},
-        {"plain up", u"abc", {1, 2}, u"z", kUp, false},
-        {"regex down", u"abc", {3, 3}, u"z+", kDown, true},
-        {"regex up", u"abc", {0, 0}, u"z+", kUp, true},
-        {"whole word: only parts of words", u"concat cat_", {3, 3}, u"cat", kDown | kWord, true},
-        {"an empty document", u"", {0, 0}, u"x", kUp, false},
-        {"half a line break is never an occurrence", u"a\r\nb", {4, 4}, u"\\n", kDown, true},
+        {.name = "plain down", .text = u"abc", .from = {1, 1}, .find = u"z"},
+        {.name = "plain up", .text = u"abc", .from = {1, 2}, .find = u"z", .flags = kUp},
+        {.name = "regex down", .text = u"abc", .from = {3, 3}, .find = u"z+", .regex = true},
+        {.name = "regex up", .text = u"abc", .from = {0, 0}, .find = u"z+", .flags = kUp, .regex = true},
+        {.name = "whole word: only parts of words",
+         .text = u"concat cat_",
+         .from = {3, 3},
+         .find = u"cat",
+         .flags = kDown | kWord,
+         .regex = true},
+        {.name = "an empty document", .text = u"", .from = {0, 0}, .find = u"x", .flags = kUp},
+        {.name = "half a line break is never an occurrence",
+         .text = u"a\r\nb",
+         .from = {4, 4},
+         .find = u"\\n",
+         .regex = true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

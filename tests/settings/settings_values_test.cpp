@@ -366,14 +366,33 @@ TEST(SettingsValues, PlacementCarriesTheMaximizedBitBothWays) {
         const char* what;
         int32_t x, y, width;
         uint32_t height;
-        uint32_t flags, showCmd;
+        uint32_t flags = 0, showCmd = kShowDefault;
         int32_t right, bottom;
     } cases[] = {
-        {"normal window", 10, 20, 300, 200, 0, kShowDefault, 310, 220},
-        {"maximized window", 10, 20, 300, 0x80000000u | 200, kRestoreToMaximized, kShowMaximized, 310, 220},
-        {"nothing stored", static_cast<int32_t>(kCwUseDefault), static_cast<int32_t>(kCwUseDefault), 0, 0, 0,
-         kShowDefault, static_cast<int32_t>(kCwUseDefault), static_cast<int32_t>(kCwUseDefault)},
-        {"negative position on a left monitor", -1200, -5, 800, 600, 0, kShowDefault, -400, 595},
+        {.what = "normal window", .x = 10, .y = 20, .width = 300, .height = 200, .right = 310, .bottom = 220},
+        {.what = "maximized window",
+         .x = 10,
+         .y = 20,
+         .width = 300,
+         .height = 0x80000000u | 200,
+         .flags = kRestoreToMaximized,
+         .showCmd = kShowMaximized,
+         .right = 310,
+         .bottom = 220},
+        {.what = "nothing stored",
+         .x = static_cast<int32_t>(kCwUseDefault),
+         .y = static_cast<int32_t>(kCwUseDefault),
+         .width = 0,
+         .height = 0,
+         .right = static_cast<int32_t>(kCwUseDefault),
+         .bottom = static_cast<int32_t>(kCwUseDefault)},
+        {.what = "negative position on a left monitor",
+         .x = -1200,
+         .y = -5,
+         .width = 800,
+         .height = 600,
+         .right = -400,
+         .bottom = 595},
     };
 
     for (auto& c : cases) {
