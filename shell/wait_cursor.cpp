@@ -22,11 +22,11 @@ WaitCursorScope::~WaitCursorScope() {
         SetCursor(savedCursor);
 }
 
-int WaitCursorDepth() {
+int WaitCursorDepthForTests() {
     return depth;
 }
 
-void ForgetWaitCursor() {
+void ForgetWaitCursorForTests() {
     depth = 0;
     savedCursor = nullptr;
 }

@@ -12,6 +12,7 @@ public:
     WaitCursorScope& operator=(const WaitCursorScope&) = delete;
 };
 
-// How many waits are open; the window tests read it and start each test from none.
-int WaitCursorDepth();
-void ForgetWaitCursor();
+// Test hooks, which the program itself never calls: how many waits are open, and forgetting them so that
+// each window test starts from none.
+int WaitCursorDepthForTests();
+void ForgetWaitCursorForTests();

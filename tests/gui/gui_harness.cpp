@@ -175,7 +175,7 @@ void ClearTestRegistry() {
 void MainWindowTest::SetUp() {
     ClearTestRegistry();
     ResetEditorState(GetModuleHandleW(nullptr));
-    ForgetWaitCursor();
+    ForgetWaitCursorForTests();
     BuildFileFilter();
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
@@ -207,7 +207,7 @@ void MainWindowTest::TearDown() {
     }
     PumpMessages();
     ResetEditorState(GetModuleHandleW(nullptr));
-    ForgetWaitCursor();
+    ForgetWaitCursorForTests();
 }
 
 void PumpMessages() {

@@ -509,7 +509,7 @@ TEST(WaitCursor, NestedWaitsRestoreOnlyAtOutermostEnd) {
     HCURSOR before = LoadCursorW(nullptr, IDC_CROSS);
     HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
     SetCursor(before);
-    ForgetWaitCursor();
+    ForgetWaitCursorForTests();
     {
         WaitCursorScope outer;
         EXPECT_EQ(GetCursor(), wait);
@@ -518,21 +518,21 @@ TEST(WaitCursor, NestedWaitsRestoreOnlyAtOutermostEnd) {
             EXPECT_EQ(GetCursor(), wait);
         }
         EXPECT_EQ(GetCursor(), wait) << "the inner end must keep the wait cursor";
-        EXPECT_EQ(WaitCursorDepth(), 1);
+        EXPECT_EQ(WaitCursorDepthForTests(), 1);
     }
     EXPECT_EQ(GetCursor(), before);
-    EXPECT_EQ(WaitCursorDepth(), 0);
+    EXPECT_EQ(WaitCursorDepthForTests(), 0);
 }
 
 TEST(WaitCursor, AWaitForgottenBeforeItsEndRestoresNothing) {
     HCURSOR before = LoadCursorW(nullptr, IDC_CROSS);
-    ForgetWaitCursor();
+    ForgetWaitCursorForTests();
     {
         WaitCursorScope wait;
-        ForgetWaitCursor(); // as between two window tests
+        ForgetWaitCursorForTests(); // as between two window tests
         SetCursor(before);
     }
-    EXPECT_EQ(WaitCursorDepth(), 0);
+    EXPECT_EQ(WaitCursorDepthForTests(), 0);
     EXPECT_EQ(GetCursor(), before);
 }
 
