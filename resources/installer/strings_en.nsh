@@ -9,3 +9,7 @@ LangString ProgramRunningUninstall ${LANG_ENGLISH} "Inkwarden is running from $R
 LangString CannotReplace ${LANG_ENGLISH} "The files in $INSTDIR could not be replaced. The earlier files have been kept."
 LangString CannotRemove ${LANG_ENGLISH} "Inkwarden could not be removed from $INSTDIR: a file there is in use by another program, or access to it is denied. Nothing has been removed."
 LangString CannotRemoveEarlier ${LANG_ENGLISH} "The earlier install of Inkwarden in $EarlierFolder could not be removed: a file there is in use by another program, or access to it is denied. Nothing has been changed."
+
+; The uninstaller's stock folder label needs two more pixels than its control has with some fonts (Debian
+; 13's at 96 dpi): a shorter word, as in Japanese.
+LangString ^UninstallingSubText ${LANG_ENGLISH} "Folder:"

@@ -18,3 +18,7 @@ LangString ^ClickInstall ${LANG_JAPANESE} "「開始」をクリックすると�
 LangString ^UninstallBtn ${LANG_JAPANESE} "削除(&U)"
 LangString ^ClickUninstall ${LANG_JAPANESE} "「削除」をクリックするとアンインストールを始めます。"
 LangString ^UninstallingSubText ${LANG_JAPANESE} "フォルダ:"
+
+; The welcome page's stock Japanese text is two long runs without a space, which Wine 10 draws cut at the
+; page's edge instead of breaking them: our own words, in lines short enough for the page at any scale.
+LangString MUI_TEXT_WELCOME_INFO_TEXT ${LANG_JAPANESE} "セットアップは、Inkwarden の$\r$\nインストールをご案内します。$\r$\n$\r$\n続ける前に、ほかのアプリケーションを$\r$\nすべて終了してください。$\r$\n$\r$\n$_CLICK"
