@@ -10,14 +10,14 @@
 #include "batch/multiple_replacement.h"
 #include "resources/resource.h"
 #include "search/edit_target_win32.h"
-#include "search/find_dialogs.h"
-#include "shell/boundary.h"
+#include "search/find_dialogs_win32.h"
+#include "shell/boundary_win32.h"
 #include "shell/display_scale_win32.h"
-#include "shell/editor_state.h"
-#include "shell/messages.h"
+#include "shell/editor_state_win32.h"
+#include "shell/messages_win32.h"
 #include "shell/size_arithmetic.h"
-#include "shell/strings.h"
-#include "shell/wait_cursor.h"
+#include "shell/strings_win32.h"
+#include "shell/wait_cursor_win32.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cwchar>
 #include <string>
 
-#include "shell/editor_state.h"
+#include "shell/editor_state_win32.h"
 #include "batch/batch_dialogs.h"
 #include "batch/batch_replace_all.h"
 #include "batch/cyclic_replacement.h"

@@ -27,7 +27,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 #else
 #include <fcntl.h>
 #include <unicode/ustring.h>

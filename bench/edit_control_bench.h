@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/editor_state.h"
-#include "shell/handles.h"
+#include "shell/editor_state_win32.h"
+#include "shell/handles_win32.h"
 #include "resources/resource.h"
 
 // The input file, one unit per byte (the benchmark texts are ASCII); empty when it cannot be read.

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "bench/main_window_bench.h"
-#include "document/file_commands.h"
+#include "document/file_commands_win32.h"
 #include "document/safe_save_win32.h"
-#include "shell/edit_control.h"
+#include "shell/edit_control_win32.h"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {

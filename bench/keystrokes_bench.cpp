@@ -21,20 +21,20 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
+#include "app/startup_win32.h"
 #include "bench/main_window_bench.h"
-#include "document/file_commands.h"
-#include "document/recovery_commands.h"
+#include "document/file_commands_win32.h"
+#include "document/recovery_commands_win32.h"
 #include "resources/resource.h"
-#include "search/find_dialogs.h"
+#include "search/find_dialogs_win32.h"
 #include "search/memory_edit_target.h"
 #include "search/search_engine.h"
 #include "shell/display_scale_win32.h"
-#include "shell/edit_control.h"
-#include "shell/handles.h"
+#include "shell/edit_control_win32.h"
+#include "shell/handles_win32.h"
 #include "shell/size_arithmetic.h"
-#include "shell/status_bar.h"
-#include "shell/strings.h"
+#include "shell/status_bar_win32.h"
+#include "shell/strings_win32.h"
 
 namespace {
 

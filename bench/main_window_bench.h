@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/editor_state.h"
-#include "app/startup.h"
+#include "shell/editor_state_win32.h"
+#include "app/startup_win32.h"
 
 inline double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
     LARGE_INTEGER frequency;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/main_window_bench.h"
-#include "document/recovery_commands.h"
+#include "document/recovery_commands_win32.h"
 
 int wmain(int argc, wchar_t** argv) {
     const size_t units = argc > 1 ? static_cast<size_t>(_wtoi(argv[1])) * 1000000 : 0;

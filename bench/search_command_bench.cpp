@@ -10,7 +10,7 @@
 #include <cwchar>
 #include <string>
 
-#include "shell/editor_state.h"
+#include "shell/editor_state_win32.h"
 #include "bench/edit_control_bench.h"
 #include "search/find_replace_win32.h"
 #include "search/memory_edit_target.h"

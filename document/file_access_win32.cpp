@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 
 namespace {
 

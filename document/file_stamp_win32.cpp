@@ -1,6 +1,6 @@
 #include "document/file_stamp_win32.h"
 
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 
 namespace {
 uint64_t Join(DWORD high, DWORD low) {

@@ -9,7 +9,7 @@
 #include <new>
 #include <thread>
 
-#include "shell/strings.h"
+#include "shell/strings_win32.h"
 
 namespace {
 

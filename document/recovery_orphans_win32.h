@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/recovery_snapshot.h"
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 
 // This process as a snapshot's writer.
 uint64_t CurrentProcessStartTime();

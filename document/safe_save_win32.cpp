@@ -5,7 +5,7 @@
 #include <cwchar>
 #include <vector>
 
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 #include "document/text_file_win32.h"
 
 namespace {

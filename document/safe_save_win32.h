@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 
 // Writes length units of text (CR LF line breaks) to path in the encoding and line ending. Links on the way
 // are followed to the file they lead to, and stay links; a link whose target is gone is refused

@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
-#include "shell/editor_state.h"
+#include "shell/editor_state_win32.h"
 #include "print/margin_units.h"
 #include "print/print_commands.h"
 #include "resources/resource.h"

@@ -8,11 +8,11 @@
 #include "print/print_commands.h"
 #include "print/print_surface_win32.h"
 #include "resources/resource.h"
-#include "shell/edit_control.h"
-#include "shell/editor_state.h"
-#include "shell/handles.h"
-#include "shell/messages.h"
-#include "shell/strings.h"
+#include "shell/edit_control_win32.h"
+#include "shell/editor_state_win32.h"
+#include "shell/handles_win32.h"
+#include "shell/messages_win32.h"
+#include "shell/strings_win32.h"
 
 static_assert(sizeof(PRINTDLGW) == 66, "PRINTDLGW as the 32-bit platform lays it out");
 

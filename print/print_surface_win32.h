@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "print/print_surface.h"
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 
 class GdiPrintSurface final : public PrintSurface {
 public:

@@ -24,7 +24,7 @@ public:
 };
 
 // A command's one edit: a control that cannot make room for the text is out of memory, which the window
-// side says (shell/boundary.h).
+// side says (shell/boundary_win32.h).
 inline void ReplaceSelectionOrThrow(EditTarget& target, const char16_t* text) {
     if (!target.ReplaceSelection(text))
         throw std::bad_alloc();

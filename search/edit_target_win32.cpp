@@ -2,10 +2,10 @@
 
 #include "resources/resource.h"
 #include "search/text_positions.h"
-#include "shell/edit_control.h"
-#include "shell/editor_state.h"
-#include "shell/messages.h"
-#include "shell/strings.h"
+#include "shell/edit_control_win32.h"
+#include "shell/editor_state_win32.h"
+#include "shell/messages_win32.h"
+#include "shell/strings_win32.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "search/edit_target.h"
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 
 class EditControlTarget : public EditTarget {
 public:

@@ -1,6 +1,6 @@
-#include "search/find_dialogs.h"
+#include "search/find_dialogs_win32.h"
 
-#include "shell/editor_state.h"
+#include "shell/editor_state_win32.h"
 #include "resources/resource.h"
 #include "search/edit_target_win32.h"
 #include "search/find_replace_win32.h"

@@ -2,9 +2,9 @@
 
 #include "search/edit_target_win32.h"
 #include "search/search_engine.h"
-#include "shell/boundary.h"
-#include "shell/editor_state.h"
-#include "shell/wait_cursor.h"
+#include "shell/boundary_win32.h"
+#include "shell/editor_state_win32.h"
+#include "shell/wait_cursor_win32.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "settings/registry_values_win32.h"
 
-#include "shell/strings.h"
+#include "shell/strings_win32.h"
 
 bool RegistryKeySource::Query(const char16_t* name, uint32_t* type, void* data, uint32_t* size) const {
     DWORD valueType = 0;

@@ -2,9 +2,9 @@
 // The settings' registry values on a real key (HKEY_CURRENT_USER\Software\Ambervane\Inkwarden).
 #include <windows.h>
 
-#include "settings/settings_store.h"
+#include "settings/settings_store_win32.h"
 #include "settings/settings_values.h"
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 
 struct RegistryKeySource final : RegistryValueSource {
     HKEY key;

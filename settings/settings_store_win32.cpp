@@ -1,4 +1,4 @@
-#include "settings/settings_store.h"
+#include "settings/settings_store_win32.h"
 
 #include <cstring>
 #include <utility>
@@ -6,9 +6,9 @@
 #include "resources/resource.h"
 #include "settings/registry_values_win32.h"
 #include "shell/display_scale_win32.h"
-#include "shell/editor_state.h"
-#include "shell/handles.h"
-#include "shell/strings.h"
+#include "shell/editor_state_win32.h"
+#include "shell/handles_win32.h"
+#include "shell/strings_win32.h"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 

@@ -1,6 +1,6 @@
 #include "shell/display_scale_win32.h"
 
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 #include "shell/size_arithmetic.h"
 
 namespace {

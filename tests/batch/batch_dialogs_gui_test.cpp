@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <optional>
 
-#include "shell/editor_state.h"
+#include "shell/editor_state_win32.h"
 #include "batch/batch_dialogs.h"
 #include "batch/batch_dialogs_win32.h"
 #include "batch/cyclic_replacement.h"

@@ -4,7 +4,7 @@
 #include "batch/batch_dialogs.h"
 #include "batch/replacement_lists.h"
 #include "resources/resource.h"
-#include "shell/editor_state.h"
+#include "shell/editor_state_win32.h"
 
 namespace {
 

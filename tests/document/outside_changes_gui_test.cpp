@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "document/file_commands.h"
-#include "document/outside_changes.h"
+#include "document/file_commands_win32.h"
+#include "document/outside_changes_win32.h"
 #include "resources/resource.h"
-#include "shell/editor_state.h"
+#include "shell/editor_state_win32.h"
 #include "shell/shell_rules.h"
 #include "shell/text_format.h"
 

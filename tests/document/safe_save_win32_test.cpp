@@ -11,7 +11,7 @@
 
 #include "document/snapshot_writer_win32.h"
 #include "document/safe_save_win32.h"
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 #include "shell/text_format.h"
 #include "support/test_files_win32.h"
 

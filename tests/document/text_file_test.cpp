@@ -9,7 +9,7 @@
 
 #ifdef _WIN32
 #include "document/text_file_win32.h"
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 #else
 #include <cstdio>
 #include <fcntl.h>

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/edit_control.h"
-#include "shell/editor_state.h"
+#include "shell/edit_control_win32.h"
+#include "shell/editor_state_win32.h"
 #include "shell/shell_rules.h"
 #include "gui_harness.h"
 #include "resources/resource.h"
-#include "settings/settings_store.h"
+#include "settings/settings_store_win32.h"
 #include "text_fit.h"
 
 namespace {

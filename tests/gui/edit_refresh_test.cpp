@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "resources/resource.h"
-#include "shell/edit_control.h"
-#include "shell/editor_state.h"
+#include "shell/edit_control_win32.h"
+#include "shell/editor_state_win32.h"
 
 namespace {
 

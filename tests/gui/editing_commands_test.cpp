@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/edit_control.h"
-#include "shell/editing_commands.h"
-#include "shell/editor_state.h"
+#include "shell/edit_control_win32.h"
+#include "shell/editing_commands_win32.h"
+#include "shell/editor_state_win32.h"
 #include "shell/shell_rules.h"
-#include "shell/strings.h"
+#include "shell/strings_win32.h"
 #include "resources/resource.h"
 
 namespace {

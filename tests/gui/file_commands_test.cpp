@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/editor_state.h"
+#include "shell/editor_state_win32.h"
 #include "shell/shell_rules.h"
-#include "document/file_commands.h"
-#include "document/file_dialogs.h"
+#include "document/file_commands_win32.h"
+#include "document/file_dialogs_win32.h"
 #include "document/recent_documents_win32.h"
-#include "document/recovery_commands.h"
+#include "document/recovery_commands_win32.h"
 #include "document/recovery_orphans_win32.h"
 #include "shell/text_format.h"
 #include "resources/resource.h"

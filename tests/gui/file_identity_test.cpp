@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/editor_state.h"
-#include "document/file_commands.h"
+#include "shell/editor_state_win32.h"
+#include "document/file_commands_win32.h"
 #include "shell/text_format.h"
 #include "resources/resource.h"
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
+#include "app/startup_win32.h"
 #include "failing_allocations.h"
 #include "resources/resource.h"
-#include "settings/settings_store.h"
-#include "shell/edit_control.h"
-#include "shell/editor_state.h"
+#include "settings/settings_store_win32.h"
+#include "shell/edit_control_win32.h"
+#include "shell/editor_state_win32.h"
 #include "shell/shell_rules.h"
 #include "shell/text_format.h"
-#include "shell/wait_cursor.h"
+#include "shell/wait_cursor_win32.h"
 
 namespace {
 constexpr DWORD kSendTimeoutMs = 5000;

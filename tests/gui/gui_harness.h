@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 #include "support/test_files_win32.h"
 
 // ---- In-process main window ----

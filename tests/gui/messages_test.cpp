@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/editor_state.h"
-#include "shell/handles.h"
-#include "shell/messages.h"
-#include "shell/strings.h"
+#include "shell/editor_state_win32.h"
+#include "shell/handles_win32.h"
+#include "shell/messages_win32.h"
+#include "shell/strings_win32.h"
 #include "resources/resource.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/editor_state.h"
-#include "document/file_commands.h"
-#include "document/recovery_commands.h"
+#include "shell/editor_state_win32.h"
+#include "document/file_commands_win32.h"
+#include "document/recovery_commands_win32.h"
 #include "document/snapshot_writer_win32.h"
 #include "shell/text_format.h"
 #include "resources/resource.h"

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "shell/editor_state.h"
-#include "app/startup.h"
+#include "shell/editor_state_win32.h"
+#include "app/startup_win32.h"
 #include "resources/resource.h"
-#include "search/find_dialogs.h"
-#include "settings/settings_store.h"
+#include "search/find_dialogs_win32.h"
+#include "settings/settings_store_win32.h"
 
 namespace {
 

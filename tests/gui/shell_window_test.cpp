@@ -10,16 +10,16 @@
 
 #include <shlobj.h>
 
-#include "app/main_window.h"
-#include "app/startup.h"
+#include "app/main_window_win32.h"
+#include "app/startup_win32.h"
 #include "batch/replacement_lists.h"
 #include "resources/resource.h"
-#include "shell/edit_control.h"
-#include "shell/editor_state.h"
-#include "shell/status_bar.h"
+#include "shell/edit_control_win32.h"
+#include "shell/editor_state_win32.h"
+#include "shell/status_bar_win32.h"
 #include "shell/shell_rules.h"
 #include "shell/text_format.h"
-#include "shell/wait_cursor.h"
+#include "shell/wait_cursor_win32.h"
 #include "text_fit.h"
 
 namespace {

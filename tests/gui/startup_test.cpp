@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "app/startup.h"
+#include "app/startup_win32.h"
 #include "batch/replacement_lists.h"
 #include "resources/resource.h"
-#include "shell/edit_control.h"
-#include "shell/editor_state.h"
+#include "shell/edit_control_win32.h"
+#include "shell/editor_state_win32.h"
 
 namespace {
 

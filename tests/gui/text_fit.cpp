@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 
 namespace {
 constexpr DWORD kSendTimeoutMs = 5000;

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
+#include "app/startup_win32.h"
 #include "resources/resource.h"
-#include "settings/settings_store.h"
-#include "shell/editor_state.h"
+#include "settings/settings_store_win32.h"
+#include "shell/editor_state_win32.h"
 #include "shell/shell_rules.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/editor_state.h"
-#include "shell/handles.h"
+#include "shell/editor_state_win32.h"
+#include "shell/handles_win32.h"
 #include "gui_harness.h"
 #include "print/page_layout.h"
 #include "print/print_commands.h"

@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 
 namespace {
 constexpr DWORD kWindowWaitMs = 60000;

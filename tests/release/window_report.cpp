@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 #include "text_fit.h"
 
 namespace {

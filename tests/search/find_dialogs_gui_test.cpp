@@ -6,12 +6,12 @@
 #include <cwchar>
 #include <string>
 
-#include "shell/editor_state.h"
+#include "shell/editor_state_win32.h"
 #include "batch/batch_dialogs.h"
 #include "batch/replacement_lists.h"
 #include "failing_allocations.h"
 #include "resources/resource.h"
-#include "search/find_dialogs.h"
+#include "search/find_dialogs_win32.h"
 
 #include "perl_cases.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "document/recovery_snapshot.h"
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 #include "support/test_files_win32.h"
 
 // The names of the files in folder that match the pattern, sorted.

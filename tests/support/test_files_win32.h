@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 
 // A fresh empty folder under the temporary folder whose name starts with prefix; empty when none can be made.
 inline std::wstring NewTempFolder(const wchar_t* prefix) {

@@ -1,10 +1,10 @@
-#include "document/file_dialogs.h"
+#include "document/file_dialogs_win32.h"
 
 #include <commdlg.h>
 
 #include "resources/resource.h"
-#include "shell/editor_state.h"
-#include "shell/strings.h"
+#include "shell/editor_state_win32.h"
+#include "shell/strings_win32.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/wait_cursor.h"
+#include "shell/wait_cursor_win32.h"
 
 namespace {
 // Process-wide: the commands that wait all run on the window's thread.

@@ -1,4 +1,4 @@
-#include "shell/editing_commands.h"
+#include "shell/editing_commands_win32.h"
 
 #include <commdlg.h>
 #include <objbase.h>
@@ -11,15 +11,15 @@
 
 #include "resources/resource.h"
 #include "shell/display_scale_win32.h"
-#include "shell/edit_control.h"
-#include "shell/editor_state.h"
-#include "shell/handles.h"
-#include "shell/messages.h"
+#include "shell/edit_control_win32.h"
+#include "shell/editor_state_win32.h"
+#include "shell/handles_win32.h"
+#include "shell/messages_win32.h"
 #include "shell/shell_rules.h"
 #include "shell/size_arithmetic.h"
-#include "shell/strings.h"
+#include "shell/strings_win32.h"
 #include "shell/text_lines.h"
-#include "shell/wait_cursor.h"
+#include "shell/wait_cursor_win32.h"
 
 GoToLineRequest* goToLineRequest;
 

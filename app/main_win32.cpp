@@ -1,14 +1,14 @@
 // The program's entry point: start-up in its fixed order, then the message loop.
 #include <windows.h>
 
-#include "app/startup.h"
+#include "app/startup_win32.h"
 #include "document/recent_documents_win32.h"
-#include "document/recovery_commands.h"
+#include "document/recovery_commands_win32.h"
 #include "resources/resource.h"
-#include "settings/settings_store.h"
-#include "shell/editor_state.h"
-#include "shell/handles.h"
-#include "shell/messages.h"
+#include "settings/settings_store_win32.h"
+#include "shell/editor_state_win32.h"
+#include "shell/handles_win32.h"
+#include "shell/messages_win32.h"
 
 // The shell's recent-documents list is told on a thread of its own; the last entries are waited for.
 constexpr DWORD kRecentDocumentsWaitMs = 5000;

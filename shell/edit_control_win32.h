@@ -2,7 +2,7 @@
 // The edit control that holds the document, the main window's layout and caption, and the Find items' state.
 #include <windows.h>
 
-#include "shell/handles.h"
+#include "shell/handles_win32.h"
 
 // Creates editWindow, or re-creates it in the current wrap style keeping its text and modified flag.
 void CreateEditControl();

@@ -1,4 +1,4 @@
-#include "shell/editor_state.h"
+#include "shell/editor_state_win32.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The document life cycle of the one window: new, open, save, save as, the save question. The Open and Save As
-// dialogs (file_dialogs.h) only ask; these commands decide what follows.
+// dialogs (file_dialogs_win32.h) only ask; these commands decide what follows.
 #include <windows.h>
 #include <shellapi.h>
 

@@ -1,20 +1,20 @@
-#include "document/recovery_commands.h"
+#include "document/recovery_commands_win32.h"
 
 #include <shlobj.h>
 
 #include <cwchar>
 
-#include "document/file_commands.h"
+#include "document/file_commands_win32.h"
 #include "document/file_stamp_win32.h"
-#include "document/outside_changes.h"
+#include "document/outside_changes_win32.h"
 #include "document/snapshot_writer_win32.h"
 #include "resources/resource.h"
-#include "shell/edit_control.h"
-#include "shell/editor_state.h"
-#include "shell/handles.h"
-#include "shell/messages.h"
-#include "shell/status_bar.h"
-#include "shell/strings.h"
+#include "shell/edit_control_win32.h"
+#include "shell/editor_state_win32.h"
+#include "shell/handles_win32.h"
+#include "shell/messages_win32.h"
+#include "shell/status_bar_win32.h"
+#include "shell/strings_win32.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "shell/edit_control.h"
+#include "shell/edit_control_win32.h"
 
 #include <string>
 #include <utility>
 
 #include "resources/resource.h"
-#include "shell/editor_state.h"
-#include "shell/handles.h"
-#include "shell/messages.h"
+#include "shell/editor_state_win32.h"
+#include "shell/handles_win32.h"
+#include "shell/messages_win32.h"
 #include "shell/shell_rules.h"
 #include "shell/size_arithmetic.h"
-#include "shell/status_bar.h"
-#include "shell/strings.h"
-#include "shell/zoom.h"
+#include "shell/status_bar_win32.h"
+#include "shell/strings_win32.h"
+#include "shell/zoom_win32.h"
 
 namespace {
 constexpr int kCaptionCapacity = 255;

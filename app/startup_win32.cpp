@@ -1,18 +1,18 @@
-#include "app/startup.h"
+#include "app/startup_win32.h"
 
 #include <cwchar>
 
 #include "app/command_line.h"
-#include "app/main_window.h"
+#include "app/main_window_win32.h"
 #include "batch/replacement_lists.h"
-#include "document/file_commands.h"
-#include "document/recovery_commands.h"
+#include "document/file_commands_win32.h"
+#include "document/recovery_commands_win32.h"
 #include "print/print_commands.h"
 #include "resources/resource.h"
 #include "settings/settings_values.h"
-#include "shell/editor_state.h"
-#include "shell/messages.h"
-#include "shell/strings.h"
+#include "shell/editor_state_win32.h"
+#include "shell/messages_win32.h"
+#include "shell/strings_win32.h"
 
 namespace {
 constexpr wchar_t kClassName[] = L"Penwick";

@@ -1,6 +1,6 @@
 #pragma once
 // The platform's Open and Save As dialogs, the Save As one with the encoding and line-ending selectors. They
-// only ask: File > Open and File > Save As (file_commands.h) decide what follows.
+// only ask: File > Open and File > Save As (file_commands_win32.h) decide what follows.
 #include <windows.h>
 
 // Runs the Open dialog on name (filePath, or "*.txt"); false when it was cancelled.

@@ -1,11 +1,11 @@
-#include "shell/zoom.h"
+#include "shell/zoom_win32.h"
 
 #include <utility>
 
-#include "shell/edit_control.h"
-#include "shell/editor_state.h"
+#include "shell/edit_control_win32.h"
+#include "shell/editor_state_win32.h"
 #include "shell/shell_rules.h"
-#include "shell/status_bar.h"
+#include "shell/status_bar_win32.h"
 
 void SetZoom(int percent) {
     const int zoom = StepZoom(percent, 0);

@@ -1,4 +1,4 @@
-#include "shell/status_bar.h"
+#include "shell/status_bar_win32.h"
 
 #include <commctrl.h>
 
@@ -7,12 +7,12 @@
 
 #include "resources/resource.h"
 #include "shell/display_scale_win32.h"
-#include "shell/edit_control.h"
-#include "shell/editor_state.h"
-#include "shell/handles.h"
-#include "shell/messages.h"
+#include "shell/edit_control_win32.h"
+#include "shell/editor_state_win32.h"
+#include "shell/handles_win32.h"
+#include "shell/messages_win32.h"
 #include "shell/shell_rules.h"
-#include "shell/strings.h"
+#include "shell/strings_win32.h"
 #include "shell/text_lines.h"
 
 namespace {

@@ -1,24 +1,24 @@
-#include "app/main_window.h"
+#include "app/main_window_win32.h"
 
 #include <shellapi.h>
 
 #include "batch/batch_dialogs.h"
-#include "document/file_commands.h"
-#include "document/file_dialogs.h"
-#include "document/outside_changes.h"
-#include "document/recovery_commands.h"
+#include "document/file_commands_win32.h"
+#include "document/file_dialogs_win32.h"
+#include "document/outside_changes_win32.h"
+#include "document/recovery_commands_win32.h"
 #include "print/print_commands.h"
 #include "resources/resource.h"
-#include "search/find_dialogs.h"
+#include "search/find_dialogs_win32.h"
 #include "search/find_replace_win32.h"
-#include "settings/settings_store.h"
+#include "settings/settings_store_win32.h"
 #include "shell/display_scale_win32.h"
-#include "shell/edit_control.h"
-#include "shell/editing_commands.h"
-#include "shell/editor_state.h"
-#include "shell/handles.h"
-#include "shell/status_bar.h"
-#include "shell/zoom.h"
+#include "shell/edit_control_win32.h"
+#include "shell/editing_commands_win32.h"
+#include "shell/editor_state_win32.h"
+#include "shell/handles_win32.h"
+#include "shell/status_bar_win32.h"
+#include "shell/zoom_win32.h"
 
 namespace {
 struct CommandEntry {

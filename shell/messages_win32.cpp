@@ -1,13 +1,13 @@
-#include "shell/messages.h"
+#include "shell/messages_win32.h"
 
 #include <climits>
 #include <cwchar>
 #include <memory>
 #include <new>
 
-#include "shell/editor_state.h"
-#include "shell/handles.h"
-#include "shell/strings.h"
+#include "shell/editor_state_win32.h"
+#include "shell/handles_win32.h"
+#include "shell/strings_win32.h"
 #include "resources/resource.h"
 
 namespace {

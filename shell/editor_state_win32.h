@@ -3,7 +3,7 @@
 // of the base by value and names those of the subsystems above it, which it owns through pointers, only.
 #include <windows.h>
 
-#include "shell/find_replace_request.h"
+#include "shell/find_replace_request_win32.h"
 #include "shell/shell_rules.h"
 #include "shell/text_format.h"
 

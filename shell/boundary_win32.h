@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "shell/messages.h"
+#include "shell/messages_win32.h"
 
 // Runs work. When it throws, shows the system's text for what went wrong (out of memory for a failed
 // allocation, an internal error for anything else) and returns false. The work must leave the document as

@@ -1,10 +1,10 @@
-#include "shell/strings.h"
+#include "shell/strings_win32.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cwchar>
 
-#include "shell/editor_state.h"
+#include "shell/editor_state_win32.h"
 
 int LoadResourceString(UINT id, wchar_t* buffer, int capacity) {
     if (!buffer || capacity <= 0)

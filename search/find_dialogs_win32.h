@@ -2,7 +2,7 @@
 // The modeless Find and Replace dialogs and the commands that open them.
 #include <windows.h>
 
-#include "shell/find_replace_request.h"
+#include "shell/find_replace_request_win32.h"
 
 UINT GetFindReplaceMessage();
 // Sets the shared request up for its first use: searching down in findText/replaceText, plain text; the
