@@ -71,7 +71,7 @@ constexpr CommandEntry kCommands[] = {
 };
 
 // Set once the settings were saved for the end of the session, after which the process is ended at any moment.
-bool settingsSavedForSessionEnd;
+bool g_settingsSavedForSessionEnd;
 
 // WM_CREATE: the window may have been made on a monitor of another DPI than the screen's the settings were
 // loaded with.
@@ -92,7 +92,7 @@ void OnMainWindowDpiChanged(UINT dpi, const RECT& suggested) {
 }
 
 void OnCreate(HWND window) {
-    settingsSavedForSessionEnd = false;
+    g_settingsSavedForSessionEnd = false;
     g_state.mainWindow = window;
     g_state.mainMenu = GetMenu(window);
     AdoptMainWindowDpi(window);
@@ -104,10 +104,10 @@ void OnCreate(HWND window) {
 
 void OnEndSession(bool ending) {
     // WM_DESTROY may never come: Windows ends the process once every window has answered.
-    if (!ending || settingsSavedForSessionEnd)
+    if (!ending || g_settingsSavedForSessionEnd)
         return;
     SaveSettings();
-    settingsSavedForSessionEnd = true;
+    g_settingsSavedForSessionEnd = true;
 }
 
 void OnDestroy() {
@@ -118,7 +118,7 @@ void OnDestroy() {
     if (g_state.editWindow && g_state.oldEditProc)
         SetWindowLongPtrW(g_state.editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_state.oldEditProc));
     EndRecoverySnapshots();
-    if (!settingsSavedForSessionEnd)
+    if (!g_settingsSavedForSessionEnd)
         SaveSettings();
     PostQuitMessage(0);
 }

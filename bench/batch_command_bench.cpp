@@ -17,7 +17,7 @@
 #include "batch/multiple_replacement.h"
 #include "bench/batch_bench_lists.h"
 #include "bench/edit_control_bench.h"
-#include "search/memory_edit_target.h"
+#include "tests/support/memory_edit_target.h"
 #include "search/search_engine.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "batch/batch_replace_all.h"
 #include "batch/cyclic_replacement.h"
 #include "batch/multiple_replacement.h"
-#include "search/memory_edit_target.h"
+#include "tests/support/memory_edit_target.h"
 #include "search/search_engine.h"
 
 #include "bench/batch_bench_lists.h"

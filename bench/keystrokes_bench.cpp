@@ -27,7 +27,7 @@
 #include "document/recovery_commands_win32.h"
 #include "resources/resource.h"
 #include "search/find_dialogs_win32.h"
-#include "search/memory_edit_target.h"
+#include "tests/support/memory_edit_target.h"
 #include "search/search_engine.h"
 #include "shell/display_scale_win32.h"
 #include "shell/edit_control_win32.h"

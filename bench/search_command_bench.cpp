@@ -13,7 +13,7 @@
 #include "shell/editor_state_win32.h"
 #include "bench/edit_control_bench.h"
 #include "search/find_replace_win32.h"
-#include "search/memory_edit_target.h"
+#include "tests/support/memory_edit_target.h"
 #include "search/search_engine.h"
 
 namespace {} // namespace

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "search/memory_edit_target.h"
+#include "tests/support/memory_edit_target.h"
 #include "search/search_engine.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 namespace {
 
-thread_local uint32_t t_lastError = 0;
+thread_local uint32_t g_lastError = 0;
 
 // The nearest platform code for an errno value, so that callers see the same kind of number everywhere.
 uint32_t ErrorFromErrno(int e) {
@@ -27,7 +27,7 @@ struct PosixFileAccess final : FileAccess {
     bool GetSize(FileRef file, uint64_t* size) const override {
         struct stat st;
         if (fstat(DescriptorOf(file), &st) != 0) {
-            t_lastError = ErrorFromErrno(errno);
+            g_lastError = ErrorFromErrno(errno);
             return false;
         }
         *size = static_cast<uint64_t>(st.st_size);
@@ -35,12 +35,12 @@ struct PosixFileAccess final : FileAccess {
     }
     const uint8_t* MapView(FileRef file, uint64_t size) const override {
         if (size > SIZE_MAX) {
-            t_lastError = kErrorNotEnoughMemory;
+            g_lastError = kErrorNotEnoughMemory;
             return nullptr;
         }
         void* view = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, DescriptorOf(file), 0);
         if (view == MAP_FAILED) {
-            t_lastError = ErrorFromErrno(errno);
+            g_lastError = ErrorFromErrno(errno);
             return nullptr;
         }
         return static_cast<const uint8_t*>(view);
@@ -55,7 +55,7 @@ struct PosixFileAccess final : FileAccess {
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                t_lastError = ErrorFromErrno(errno);
+                g_lastError = ErrorFromErrno(errno);
                 return false;
             }
             p += n;
@@ -73,9 +73,9 @@ const FileAccess& PlatformFileAccess() {
 }
 
 uint32_t LastErrorCode() {
-    return t_lastError;
+    return g_lastError;
 }
 
 void SetLastErrorCode(uint32_t code) {
-    t_lastError = code;
+    g_lastError = code;
 }

@@ -18,10 +18,10 @@ struct KnownFile {
     FileStamp readOrWritten; // what the document was read from or last written as
     FileStamp toldOf;        // the state the user last knew of: read, written, or a change asked or told about
 };
-KnownFile known;
+KnownFile g_known;
 
 bool KnowsTheDocumentsFile() {
-    return g_state.filePath[0] && wcscmp(known.path, g_state.filePath) == 0;
+    return g_state.filePath[0] && wcscmp(g_known.path, g_state.filePath) == 0;
 }
 
 BOOL CALLBACK FindOtherDialog(HWND window, LPARAM found) {
@@ -51,9 +51,9 @@ int Ask(UINT id, UINT style) {
 } // namespace
 
 void NoteFileRead(const wchar_t* path, const FileStamp& stamp) {
-    CopyBounded(known.path, MAX_PATH, path);
-    known.readOrWritten = stamp;
-    known.toldOf = stamp;
+    CopyBounded(g_known.path, MAX_PATH, path);
+    g_known.readOrWritten = stamp;
+    g_known.toldOf = stamp;
 }
 
 void NoteFileWritten(const wchar_t* path) {
@@ -61,8 +61,8 @@ void NoteFileWritten(const wchar_t* path) {
 }
 
 void ForgetFileUnlessNamed(const wchar_t* path) {
-    if (!path || wcscmp(known.path, path) != 0)
-        known = KnownFile{};
+    if (!path || wcscmp(g_known.path, path) != 0)
+        g_known = KnownFile{};
 }
 
 void OnMainWindowActivated(HWND window, WPARAM wParam) {
@@ -80,11 +80,11 @@ void CheckFileChangedOutside() {
     const FileStamp now = FileStampAt(g_state.filePath);
     HWND edit = g_state.editWindow;
     const bool modified = edit && SendMessageW(edit, EM_GETMODIFY, 0, 0) != 0;
-    const OutsideChange step = OutsideChangeOnActivation(known.toldOf, now, modified);
+    const OutsideChange step = OutsideChangeOnActivation(g_known.toldOf, now, modified);
     if (step == OutsideChange::None)
         return;
     // Asked or told once: No, or a reload that fails, does not bring the same question back.
-    known.toldOf = now;
+    g_known.toldOf = now;
     switch (step) {
     case OutsideChange::TellDeleted:
         // Only this window holds the text now: it counts as unsaved, so that Save writes the file again.
@@ -110,8 +110,8 @@ bool ConfirmOverwritingOutsideChanges() {
     if (!KnowsTheDocumentsFile())
         return true;
     const FileStamp now = FileStampAt(g_state.filePath);
-    if (!AskBeforeOverwriting(known.readOrWritten, now))
+    if (!AskBeforeOverwriting(g_known.readOrWritten, now))
         return true;
-    known.toldOf = now; // the user knows of this change now: no reload question for it afterwards
+    g_known.toldOf = now; // the user knows of this change now: no reload question for it afterwards
     return Ask(IDS_FILE_CHANGED_OVERWRITE, MB_ICONWARNING | MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }

@@ -24,7 +24,7 @@ constexpr size_t kNameRoom = 1 + 10 + 1 + 16 + 9 + 17 + 1;
 constexpr int kNameCapacity = 255;
 constexpr int kTimeCapacity = 128;
 
-SnapshotSchedule schedule;
+SnapshotSchedule g_schedule;
 
 SnapshotWriter& Writer() {
     static SnapshotWriter writer;
@@ -44,7 +44,7 @@ bool PrepareWriter() {
 void StopTimer() {
     if (g_state.mainWindow)
         KillTimer(g_state.mainWindow, kRecoveryTimerId);
-    schedule = SnapshotSchedule();
+    g_schedule = SnapshotSchedule();
 }
 
 // The snapshot's time as the user reads times: the short date and the time with its seconds in the user's
@@ -105,15 +105,15 @@ bool DefaultRecoveryFolder(wchar_t (&folder)[MAX_PATH]) {
 void NoteDocumentChangeForRecovery() {
     if (!g_state.recoverySnapshots || !g_state.mainWindow)
         return;
-    uint64_t delay = NoteDocumentChange(schedule, GetTickCount64());
+    uint64_t delay = NoteDocumentChange(g_schedule, GetTickCount64());
     SetTimer(g_state.mainWindow, kRecoveryTimerId, static_cast<UINT>(delay), nullptr);
 }
 
 void OnRecoveryTimer(UINT_PTR id) {
     if (id != kRecoveryTimerId)
         return;
-    uint64_t delay = SnapshotDelay(schedule, GetTickCount64());
-    if (schedule.waiting && delay > 0) {
+    uint64_t delay = SnapshotDelay(g_schedule, GetTickCount64());
+    if (g_schedule.waiting && delay > 0) {
         SetTimer(g_state.mainWindow, kRecoveryTimerId, static_cast<UINT>(delay), nullptr);
         return;
     }

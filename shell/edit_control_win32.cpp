@@ -23,7 +23,7 @@ struct PendingRefresh {
     bool caption = false;    // since the last refresh: something more than a caret move
     bool text = false;       // and an edit
 };
-PendingRefresh pending;
+PendingRefresh g_pending;
 
 bool IsArrowKey(WPARAM key) {
     return key >= VK_LEFT && key <= VK_DOWN;
@@ -208,37 +208,37 @@ void UpdateWindowTitle(bool force) {
 }
 
 void RequestEditStateRefresh(EditChange change) {
-    pending.caption = pending.caption || change >= EditChange::Command;
-    pending.text = pending.text || change == EditChange::Text;
+    g_pending.caption = g_pending.caption || change >= EditChange::Command;
+    g_pending.text = g_pending.text || change == EditChange::Text;
     HWND window = g_state.mainWindow;
-    if (!window || pending.postedTo == window)
+    if (!window || g_pending.postedTo == window)
         return;
     if (!PostMessageW(window, WM_REFRESHEDITSTATE, 0, 0)) {
         RefreshEditState(); // a full queue: now rather than never
         return;
     }
-    pending.postedTo = window;
+    g_pending.postedTo = window;
 }
 
 void OnRefreshEditStateMessage() {
-    pending.postedTo = nullptr;
+    g_pending.postedTo = nullptr;
     HWND window = g_state.mainWindow;
     if (HIWORD(GetQueueStatus(QS_KEY | QS_MOUSEBUTTON)) != 0) {
-        if (pending.timerOn != window && SetTimer(window, kRefreshTimerId, USER_TIMER_MINIMUM, nullptr))
-            pending.timerOn = window;
-        if (pending.timerOn == window)
+        if (g_pending.timerOn != window && SetTimer(window, kRefreshTimerId, USER_TIMER_MINIMUM, nullptr))
+            g_pending.timerOn = window;
+        if (g_pending.timerOn == window)
             return;
     }
     RefreshEditState();
 }
 
 void RefreshEditState() {
-    if (pending.timerOn && pending.timerOn == g_state.mainWindow)
-        KillTimer(pending.timerOn, kRefreshTimerId);
-    pending.timerOn = nullptr;
-    const bool caption = pending.caption;
-    const bool text = pending.text;
-    pending.caption = pending.text = false;
+    if (g_pending.timerOn && g_pending.timerOn == g_state.mainWindow)
+        KillTimer(g_pending.timerOn, kRefreshTimerId);
+    g_pending.timerOn = nullptr;
+    const bool caption = g_pending.caption;
+    const bool text = g_pending.text;
+    g_pending.caption = g_pending.text = false;
     // A caret move alone never touches the caption.
     if (caption)
         UpdateWindowTitle(false);

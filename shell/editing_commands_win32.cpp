@@ -21,7 +21,7 @@
 #include "shell/text_lines.h"
 #include "shell/wait_cursor_win32.h"
 
-GoToLineRequest* goToLineRequest;
+GoToLineRequest* g_goToLineRequest;
 
 namespace {
 constexpr int kDateTimeCapacity = 255;
@@ -153,7 +153,7 @@ void GoToLineCommand() {
     }
     INT_PTR result = DialogBoxParamW(g_state.instance, MAKEINTRESOURCEW(IDD_GOTO), g_state.mainWindow,
                                      GoToLineDialogProc, reinterpret_cast<LPARAM>(&request));
-    goToLineRequest = nullptr;
+    g_goToLineRequest = nullptr;
     if (result != IDOK)
         return;
     // Read again: the Find and Replace dialogs stay usable while Go To is open.
@@ -168,15 +168,15 @@ void GoToLineCommand() {
 INT_PTR CALLBACK GoToLineDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        goToLineRequest = reinterpret_cast<GoToLineRequest*>(lParam);
-        SetDlgItemInt(dialog, IDC_GOTO_LINE, goToLineRequest->line, FALSE);
+        g_goToLineRequest = reinterpret_cast<GoToLineRequest*>(lParam);
+        SetDlgItemInt(dialog, IDC_GOTO_LINE, g_goToLineRequest->line, FALSE);
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK: {
             UINT value = GetDlgItemInt(dialog, IDC_GOTO_LINE, nullptr, FALSE);
-            if (value != 0 && goToLineRequest && value <= goToLineRequest->lineCount) {
-                goToLineRequest->line = value;
+            if (value != 0 && g_goToLineRequest && value <= g_goToLineRequest->lineCount) {
+                g_goToLineRequest->line = value;
                 EndDialog(dialog, IDOK);
                 return FALSE;
             }

@@ -24,7 +24,7 @@ struct ShownPosition {
     bool valid = false;
     DWORD start = 0;
 };
-ShownPosition shown;
+ShownPosition g_shown;
 
 // The line of a position, as last counted; valid while the text has not changed since.
 struct CountedLine {
@@ -32,7 +32,7 @@ struct CountedLine {
     uint32_t position = 0;
     TextLine line;
 };
-CountedLine counted;
+CountedLine g_counted;
 
 // The line and column of position start of the control's text. A count made since the last change goes on
 // from there; a new one asks the control when its lines are the document's (no word wrap), and otherwise
@@ -47,15 +47,15 @@ LineAndColumn CaretLineAndColumn(HWND edit, DWORD start) {
         return {static_cast<uint32_t>(line + 1), lineStart < 0 ? 1 : static_cast<uint32_t>(start - lineStart + 1)};
     }
     TextLine line;
-    if (counted.valid) {
-        line = LineOfFrom(text, counted.position, counted.line, start);
+    if (g_counted.valid) {
+        line = LineOfFrom(text, g_counted.position, g_counted.line, start);
     } else if (!g_state.wordWrap) {
         line.index = static_cast<uint32_t>(SendMessageW(edit, EM_LINEFROMCHAR, start, 0));
         line.start = LineStartBefore(text, start);
     } else {
         line = LineOf(text, start);
     }
-    counted = {true, start, line};
+    g_counted = {true, start, line};
     return LineAndColumnOf(text, start, line);
 }
 
@@ -177,29 +177,29 @@ void ApplyStatusBarFontDpi(UINT dpi) {
 }
 
 void ShowCaretPositionInStatusBar() {
-    shown.valid = false;
-    counted.valid = false;
+    g_shown.valid = false;
+    g_counted.valid = false;
     UpdateCaretPositionInStatusBar(true);
 }
 
 void UpdateCaretPositionInStatusBar(bool textChanged) {
     if (textChanged)
-        counted.valid = false;
+        g_counted.valid = false;
     // A hidden bar shows nothing: showing it writes every part again.
     if (!g_state.editWindow || !g_state.statusBar || !g_state.showStatusBar) {
-        shown.valid = false;
+        g_shown.valid = false;
         return;
     }
     DWORD start = 0;
     SendMessageW(g_state.editWindow, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-    if (!textChanged && shown.valid && shown.start == start)
+    if (!textChanged && g_shown.valid && g_shown.start == start)
         return;
     const LineAndColumn position = CaretLineAndColumn(g_state.editWindow, start);
     wchar_t text[kStatusTextCapacity];
     FormatBounded(text, kStatusTextCapacity, g_state.statusText, static_cast<int>(position.line),
                   static_cast<int>(position.column));
     SetStatusBarPart(kStatusPartPosition, text);
-    shown = {true, start};
+    g_shown = {true, start};
 }
 
 void ShowZoomInStatusBar() {

@@ -2,31 +2,31 @@
 
 namespace {
 // Process-wide: the commands that wait all run on the window's thread.
-int depth;
-HCURSOR savedCursor;
-HCURSOR waitCursor;
+int g_depth;
+HCURSOR g_savedCursor;
+HCURSOR g_waitCursor;
 } // namespace
 
 WaitCursorScope::WaitCursorScope() {
-    if (!waitCursor)
-        waitCursor = LoadCursorW(nullptr, IDC_WAIT);
-    HCURSOR previous = SetCursor(waitCursor);
-    if (depth++ == 0)
-        savedCursor = previous;
+    if (!g_waitCursor)
+        g_waitCursor = LoadCursorW(nullptr, IDC_WAIT);
+    HCURSOR previous = SetCursor(g_waitCursor);
+    if (g_depth++ == 0)
+        g_savedCursor = previous;
 }
 
 WaitCursorScope::~WaitCursorScope() {
-    if (depth <= 0)
+    if (g_depth <= 0)
         return; // the window tests forgot the waits before this one ended: nothing to restore
-    if (--depth == 0)
-        SetCursor(savedCursor);
+    if (--g_depth == 0)
+        SetCursor(g_savedCursor);
 }
 
 int WaitCursorDepthForTests() {
-    return depth;
+    return g_depth;
 }
 
 void ForgetWaitCursorForTests() {
-    depth = 0;
-    savedCursor = nullptr;
+    g_depth = 0;
+    g_savedCursor = nullptr;
 }

@@ -12,7 +12,7 @@
 #include "batch/list_edits.h"
 #include "batch/multiple_replacement.h"
 #include "document/utf_convert.h"
-#include "search/memory_edit_target.h"
+#include "support/memory_edit_target.h"
 #include "search/regex_matcher.h"
 #include "search/search_engine.h"
 #include "support/batch_runs.h"

@@ -15,7 +15,7 @@
 #include "batch/literal_scan.h"
 #include "batch/multiple_replacement.h"
 #include "document/utf_convert.h"
-#include "search/memory_edit_target.h"
+#include "support/memory_edit_target.h"
 #include "search/regex_matcher.h"
 #include "support/batch_runs.h"
 

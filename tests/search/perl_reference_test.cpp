@@ -3,7 +3,7 @@
 // the program means, and which differences between PCRE2 and perl are left out). tests/scripts/
 // replace_all_perl.sh writes the cases and names them in INKWARDEN_PERL_CASES; without it these tests are
 // skipped.
-#include "search/memory_edit_target.h"
+#include "support/memory_edit_target.h"
 #include "search/search_engine.h"
 
 #include "perl_cases.h"

@@ -1,6 +1,6 @@
 // The in-memory Replace All against Replace All made of the single steps (Find Next and Replace on the
 // original text), over generated texts, patterns and flags.
-#include "search/memory_edit_target.h"
+#include "support/memory_edit_target.h"
 #include "search/search_engine.h"
 
 #include "replace_all_reference.h"

@@ -3,7 +3,7 @@
 // an unchanged copy, and Replace, on a fresh copy of the original with one occurrence selected, gives the text
 // put in for it (so every occurrence is judged and expanded with the original text around it). The in-memory
 // Replace All must leave exactly what this leaves: text, selection and messages.
-#include "search/memory_edit_target.h"
+#include "support/memory_edit_target.h"
 #include "search/search_engine.h"
 
 // False when the steps cannot tell: Replace did not take an occurrence that Find Next selected (a \K match,

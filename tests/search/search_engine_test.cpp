@@ -1,5 +1,5 @@
 #include "document/utf_convert.h"
-#include "search/memory_edit_target.h"
+#include "support/memory_edit_target.h"
 #include "search/regex_matcher.h"
 #include "search/search_engine.h"
 

@@ -7,7 +7,7 @@
 #include "batch/batch_replace_all.h"
 #include "batch/cyclic_replacement.h"
 #include "batch/list_edits.h"
-#include "search/memory_edit_target.h"
+#include "support/memory_edit_target.h"
 #include "search/search_engine.h"
 
 // Regular expression, downwards, case as chosen; whole word never reaches the engine.

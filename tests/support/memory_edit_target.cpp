@@ -1,4 +1,4 @@
-#include "search/memory_edit_target.h"
+#include "tests/support/memory_edit_target.h"
 
 #include <algorithm>
 #include <cstdlib>
